@@ -1,0 +1,128 @@
+// Attaching, creating and dropping databases through the client library's dispatcher.
+#include "data/Attachment.h"
+
+#include "data/FbClient.h"
+#include "data/Transaction.h"
+
+#include <QByteArray>
+
+namespace data {
+
+namespace {
+
+Firebird::IXpbBuilder *buildDpb(fb::Status &status, const AttachParams &params, bool creating)
+{
+    Firebird::IXpbBuilder *dpb = fb::util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    status.check();
+    dpb->insertString(&status, isc_dpb_user_name, params.user.toUtf8().constData());
+    if (!params.password.isEmpty())
+        dpb->insertString(&status, isc_dpb_password, params.password.toUtf8().constData());
+    if (!params.role.isEmpty())
+        dpb->insertString(&status, isc_dpb_sql_role_name, params.role.toUtf8().constData());
+    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    if (creating) {
+        dpb->insertString(&status, isc_dpb_set_db_charset, "BIG_5");
+        dpb->insertInt(&status, isc_dpb_page_size, 8192);
+    }
+    status.check();
+    return dpb;
+}
+
+} // namespace
+
+Attachment::Attachment(Firebird::IAttachment *handle, QString database)
+    : m_handle(handle), m_database(std::move(database))
+{
+}
+
+Attachment Attachment::open(const AttachParams &params)
+{
+    fb::Status status;
+    Firebird::IXpbBuilder *dpb = buildDpb(status, params, false);
+    Firebird::IProvider *provider = fb::master()->getDispatcher();
+    const QByteArray path = params.database.toUtf8();
+    Firebird::IAttachment *handle = provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                                             dpb->getBuffer(&status));
+    dpb->dispose();
+    provider->release();
+    status.check();
+    return Attachment(handle, params.database);
+}
+
+Attachment Attachment::create(const AttachParams &params)
+{
+    fb::Status status;
+    Firebird::IXpbBuilder *dpb = buildDpb(status, params, true);
+    Firebird::IProvider *provider = fb::master()->getDispatcher();
+    const QByteArray path = params.database.toUtf8();
+    Firebird::IAttachment *handle = provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                                             dpb->getBuffer(&status));
+    dpb->dispose();
+    provider->release();
+    status.check();
+    return Attachment(handle, params.database);
+}
+
+Attachment::Attachment(Attachment &&other) noexcept
+    : m_handle(std::exchange(other.m_handle, nullptr)), m_database(std::move(other.m_database))
+{
+}
+
+Attachment &Attachment::operator=(Attachment &&other) noexcept
+{
+    if (this != &other) {
+        detach();
+        m_handle = std::exchange(other.m_handle, nullptr);
+        m_database = std::move(other.m_database);
+    }
+    return *this;
+}
+
+Attachment::~Attachment()
+{
+    try {
+        detach();
+    } catch (...) {
+        // A failing detach at destruction has no one to report to; the handle is released anyway.
+    }
+}
+
+void Attachment::executeImmediate(const QString &sql)
+{
+    Transaction transaction(*this, TransactionKind::ReadWrite);
+    fb::Status status;
+    const QByteArray text = sql.toUtf8();
+    m_handle->execute(&status, transaction.handle(), text.size(), text.constData(), 3, nullptr, nullptr, nullptr,
+                      nullptr);
+    status.check();
+    transaction.commit();
+}
+
+void Attachment::detach()
+{
+    if (!m_handle)
+        return;
+    fb::Status status;
+    Firebird::IAttachment *handle = std::exchange(m_handle, nullptr);
+    handle->detach(&status);
+    if (status.operator&()->getState() & Firebird::IStatus::STATE_ERRORS) {
+        handle->release();
+        status.check();
+    }
+}
+
+void Attachment::dropDatabase()
+{
+    if (!m_handle)
+        return;
+    fb::Status status;
+    Firebird::IAttachment *handle = std::exchange(m_handle, nullptr);
+    handle->dropDatabase(&status);
+    if (status.operator&()->getState() & Firebird::IStatus::STATE_ERRORS) {
+        handle->release();
+        status.check();
+    }
+}
+
+} // namespace data

@@ -1,0 +1,51 @@
+// One attachment to a Firebird database: an embedded file path or "host/port:path" on a server.
+// The connection character set is always UTF8; the server translates to and from the database's.
+#pragma once
+
+#include <QString>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace data {
+
+struct AttachParams
+{
+    QString database; // a file path (embedded) or host[/port]:path (server)
+    QString user = QStringLiteral("SYSDBA");
+    QString password; // never logged or shown
+    QString role;
+};
+
+class Attachment
+{
+public:
+    // Attaches to an existing database. Throws FbError with Firebird's message on failure.
+    static Attachment open(const AttachParams &params);
+    // Creates a new database with BIG_5 as its default character set (SQL dialect 3).
+    static Attachment create(const AttachParams &params);
+
+    Attachment(Attachment &&other) noexcept;
+    Attachment &operator=(Attachment &&other) noexcept;
+    Attachment(const Attachment &) = delete;
+    Attachment &operator=(const Attachment &) = delete;
+    ~Attachment();
+
+    bool isOpen() const { return m_handle != nullptr; }
+    Firebird::IAttachment *handle() const { return m_handle; }
+    const QString &database() const { return m_database; }
+
+    // Runs one statement without parameters in a transaction of its own, committed at once (DDL).
+    void executeImmediate(const QString &sql);
+    void detach();
+    // Drops the database and ends the attachment.
+    void dropDatabase();
+
+private:
+    Attachment(Firebird::IAttachment *handle, QString database);
+    Firebird::IAttachment *m_handle = nullptr;
+    QString m_database;
+};
+
+} // namespace data

@@ -1,0 +1,39 @@
+// A database error that keeps what Firebird said: its formatted message, the SQLCODE and the
+// engine's error codes, so that callers can tell an update conflict from any other failure.
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <stdexcept>
+
+namespace Firebird {
+class IStatus;
+}
+
+namespace data {
+
+class FbError : public std::runtime_error
+{
+public:
+    FbError(const QString &message, int sqlCode = 0, QVector<long> codes = {});
+
+    // Builds the error from a failed status vector; the message is Firebird's own text.
+    static FbError fromStatus(Firebird::IStatus *status);
+
+    QString message() const { return m_message; }
+    int sqlCode() const { return m_sqlCode; }
+    // The engine's error codes (isc_...) in the order the status vector lists them.
+    const QVector<long> &codes() const { return m_codes; }
+    bool hasCode(long code) const { return m_codes.contains(code); }
+    // Another transaction changed or locked the row and committed: the caller may retry.
+    bool isUpdateConflict() const;
+    // A lock wait that ended in a conflict of any kind (update conflict, deadlock, lock timeout).
+    bool isLockConflict() const;
+
+private:
+    QString m_message;
+    int m_sqlCode;
+    QVector<long> m_codes;
+};
+
+} // namespace data

@@ -1,0 +1,81 @@
+// A statement prepared once and run many times. Parameters are written :NAME in the text and
+// bound by name (a name may appear several times); the value is always sent separately from the
+// text, so nothing a user types can change what the statement does.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace data {
+
+class Attachment;
+class Transaction;
+
+enum class ColumnType { Text, Integer, Double, Boolean, Date, Time, Timestamp, Blob, TextBlob };
+
+struct ColumnInfo
+{
+    QString name;  // the column's alias as the statement names it, upper case unless quoted
+    ColumnType type = ColumnType::Text;
+    int width = 0; // characters, for text columns
+    bool nullable = true;
+};
+
+// Parameter names of a statement text and the text with each :NAME replaced by '?'.
+struct NamedParameters
+{
+    QString sql;
+    QStringList names; // one entry per position, upper case
+    static NamedParameters parse(const QString &text);
+};
+
+class Statement
+{
+public:
+    // Prepares the statement in the given transaction (any active one of the same attachment).
+    Statement(Transaction &transaction, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    const QString &sql() const;
+    // Distinct parameter names in order of first appearance.
+    QStringList parameterNames() const;
+
+    // Binds a value to every position of the named parameter (case-insensitive). A null QVariant
+    // sends NULL. Throws FbError for a name the statement does not have.
+    Statement &bind(const QString &name, const QVariant &value);
+    void clearBindings();
+
+    // Runs the statement. A statement that returns one row (EXECUTE PROCEDURE, UPDATE ... RETURNING)
+    // leaves it readable through the row accessors; returns whether it did.
+    bool execute(Transaction &transaction);
+    // Opens a cursor; fetch rows with next(). Only one cursor per statement is open at a time.
+    void open(Transaction &transaction);
+    bool next();
+    void close();
+    bool isOpen() const;
+
+    int columnCount() const;
+    const QVector<ColumnInfo> &columns() const;
+    // Index of a column by name without regard to case, or -1.
+    int columnIndex(const QString &name) const;
+
+    // The current row. A NULL column is an invalid QVariant from value(), "" from text(), 0 from number().
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    bool isNull(const QString &name) const;
+    QString text(const QString &name) const;
+    double number(const QString &name) const;
+    qint64 integer(const QString &name) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace data

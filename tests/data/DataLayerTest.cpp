@@ -1,0 +1,249 @@
+// The Firebird layer on a real embedded database: parameters, text, NULLs, errors, transactions,
+// lock waits and update conflicts between two writing connections.
+#include "TestDatabase.h"
+#include "data/Attachment.h"
+#include "data/FbError.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace data;
+
+namespace {
+
+class DataLayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = testsupport::newEmptyDatabase();
+        db = std::make_unique<Attachment>(Attachment::open(testsupport::embeddedParams(path)));
+        db->executeImmediate(QStringLiteral(
+            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), QTY DOUBLE PRECISION, "
+            "PRICE NUMERIC(8,2), FLAG BOOLEAN, CODE CHAR(4))"));
+    }
+
+    Attachment second() { return Attachment::open(testsupport::embeddedParams(path)); }
+
+    int count(Attachment &a, const QString &where = QStringLiteral("1=1"))
+    {
+        Transaction t(a, TransactionKind::ReadOnly);
+        Statement s(t, QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE ") + where);
+        s.open(t);
+        EXPECT_TRUE(s.next());
+        return int(s.integer(QStringLiteral("n")));
+    }
+
+    QString path;
+    std::unique_ptr<Attachment> db;
+};
+
+TEST_F(DataLayerTest, BindsByNameAndReadsColumnsByNameWithoutRegardToCase)
+{
+    Transaction t(*db);
+    Statement insert(t, QStringLiteral("INSERT INTO T (ID, NAME, QTY, PRICE, FLAG, CODE) "
+                                       "VALUES (:ID, :Name, :qty, :price, :flag, :code)"));
+    insert.bind(QStringLiteral("id"), 1)
+        .bind(QStringLiteral("NAME"), QStringLiteral("寄賣退貨"))
+        .bind(QStringLiteral("qty"), 2.5)
+        .bind(QStringLiteral("price"), 12.34)
+        .bind(QStringLiteral("flag"), true)
+        .bind(QStringLiteral("code"), QStringLiteral("AB"));
+    insert.execute(t);
+    // The same prepared statement runs again with other values.
+    insert.clearBindings();
+    insert.bind(QStringLiteral("id"), 2);
+    insert.execute(t);
+    t.commit();
+
+    Transaction r(*db, TransactionKind::ReadOnly);
+    Statement select(r, QStringLiteral("SELECT * FROM T WHERE ID = :ID OR ID = :id ORDER BY ID"));
+    EXPECT_EQ(select.parameterNames(), QStringList{QStringLiteral("ID")});
+    select.bind(QStringLiteral("id"), 1);
+    select.open(r);
+    ASSERT_TRUE(select.next());
+    EXPECT_EQ(select.text(QStringLiteral("name")), QStringLiteral("寄賣退貨"));
+    EXPECT_DOUBLE_EQ(select.number(QStringLiteral("Qty")), 2.5);
+    EXPECT_DOUBLE_EQ(select.number(QStringLiteral("PRICE")), 12.34);
+    EXPECT_TRUE(select.value(QStringLiteral("flag")).toBool());
+    // Character values come back untrimmed.
+    EXPECT_EQ(select.text(QStringLiteral("CODE")), QStringLiteral("AB  "));
+    EXPECT_FALSE(select.next());
+
+    select.bind(QStringLiteral("id"), 2);
+    select.open(r);
+    ASSERT_TRUE(select.next());
+    EXPECT_TRUE(select.isNull(QStringLiteral("NAME")));
+    EXPECT_EQ(select.text(QStringLiteral("NAME")), QString());
+    EXPECT_EQ(select.number(QStringLiteral("QTY")), 0.0);
+    EXPECT_EQ(select.integer(QStringLiteral("PRICE")), 0);
+
+    const auto &cols = select.columns();
+    ASSERT_EQ(cols.size(), 6);
+    EXPECT_EQ(cols[1].name, QStringLiteral("NAME"));
+    EXPECT_EQ(cols[1].type, ColumnType::Text);
+    EXPECT_EQ(cols[1].width, 10);
+    EXPECT_EQ(cols[0].type, ColumnType::Integer);
+    EXPECT_EQ(cols[3].type, ColumnType::Double);
+}
+
+TEST_F(DataLayerTest, ParameterMarkersInsideQuotesAndCommentsAreText)
+{
+    const NamedParameters p = NamedParameters::parse(
+        QStringLiteral("SELECT ':NOT' , \"A:B\" FROM T -- :NOR\n WHERE X = :A /* :NEITHER */ AND Y=:b_2"));
+    EXPECT_EQ(p.names, (QStringList{QStringLiteral("A"), QStringLiteral("B_2")}));
+    EXPECT_EQ(p.sql, QStringLiteral("SELECT ':NOT' , \"A:B\" FROM T -- :NOR\n WHERE X = ? /* :NEITHER */ AND Y=?"));
+}
+
+TEST_F(DataLayerTest, ValueWithQuotesCannotChangeTheStatement)
+{
+    Transaction t(*db);
+    Statement insert(t, QStringLiteral("INSERT INTO T (ID, NAME) VALUES (1, :NAME)"));
+    insert.bind(QStringLiteral("NAME"), QStringLiteral("x'); DELETE FROM T; --"));
+    EXPECT_THROW(insert.execute(t), FbError); // too long for VARCHAR(10): refused, nothing run
+    Statement ok(t, QStringLiteral("INSERT INTO T (ID, NAME) VALUES (2, :NAME)"));
+    ok.bind(QStringLiteral("NAME"), QStringLiteral("a' OR '1"));
+    ok.execute(t);
+    t.commit();
+    EXPECT_EQ(count(*db, QStringLiteral("NAME = 'a'' OR ''1'")), 1);
+}
+
+TEST_F(DataLayerTest, FailingStatementCarriesFirebirdsMessage)
+{
+    Transaction t(*db);
+    try {
+        Statement s(t, QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
+        FAIL() << "prepared a statement on a missing table";
+    } catch (const FbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Table unknown"))) << e.message().toStdString();
+        EXPECT_EQ(e.sqlCode(), -204);
+        EXPECT_FALSE(e.isUpdateConflict());
+    }
+    Statement s(t, QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"));
+    EXPECT_THROW(s.bind(QStringLiteral("NOPE"), 1), FbError);
+    s.bind(QStringLiteral("ID"), 1);
+    s.execute(t);
+    try {
+        s.execute(t);
+        FAIL() << "a duplicate primary key was accepted";
+    } catch (const FbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("PRIMARY"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(DataLayerTest, TextBig5CannotHoldIsRefusedByTheServer)
+{
+    Transaction t(*db);
+    Statement s(t, QStringLiteral("INSERT INTO T (ID, NAME) VALUES (1, :NAME)"));
+    s.bind(QStringLiteral("NAME"), QStringLiteral("们"));
+    try {
+        s.execute(t);
+        FAIL() << "a character outside Big5 reached the table";
+    } catch (const FbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("transliterate"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(DataLayerTest, RolledBackOrAbandonedTransactionLeavesNoRow)
+{
+    {
+        Transaction t(*db);
+        Statement s(t, QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+        s.execute(t);
+        t.rollback();
+        EXPECT_FALSE(t.isActive());
+    }
+    {
+        Transaction t(*db);
+        Statement s(t, QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+        s.execute(t);
+        // leaves scope without commit
+    }
+    EXPECT_EQ(count(*db), 0);
+    {
+        Transaction t(*db);
+        Statement s(t, QStringLiteral("INSERT INTO T (ID) VALUES (3)"));
+        s.execute(t);
+        t.commit();
+    }
+    EXPECT_EQ(count(*db), 1);
+}
+
+TEST_F(DataLayerTest, UpdateReturningGivesTheNewValue)
+{
+    db->executeImmediate(QStringLiteral("INSERT INTO T (ID, QTY) VALUES (1, 7)"));
+    Transaction t(*db);
+    Statement s(t, QStringLiteral("UPDATE T SET QTY = QTY + 1 WHERE ID = :ID RETURNING QTY"));
+    s.bind(QStringLiteral("ID"), 1);
+    ASSERT_TRUE(s.execute(t));
+    EXPECT_EQ(s.number(QStringLiteral("QTY")), 8.0);
+    t.commit();
+}
+
+// A second workstation's update of a row the first has changed waits for the first; when the
+// first commits, the second gets an update conflict it can tell from any other failure.
+TEST_F(DataLayerTest, SecondWriterWaitsAndThenGetsAnUpdateConflict)
+{
+    db->executeImmediate(QStringLiteral("INSERT INTO T (ID, QTY) VALUES (1, 1)"));
+    Attachment other = second();
+
+    Transaction first(*db);
+    Statement u1(first, QStringLiteral("UPDATE T SET QTY = QTY + 1 WHERE ID = 1"));
+    u1.execute(first);
+
+    std::atomic<bool> finished{false};
+    std::atomic<bool> conflict{false};
+    std::string otherError;
+    std::thread worker([&] {
+        try {
+            Transaction t(other);
+            Statement u2(t, QStringLiteral("UPDATE T SET QTY = QTY + 10 WHERE ID = 1"));
+            u2.execute(t);
+            t.commit();
+        } catch (const FbError &e) {
+            conflict = e.isUpdateConflict();
+            otherError = e.message().toStdString();
+        }
+        finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(finished) << "the second writer did not wait for the lock";
+    first.commit();
+    worker.join();
+    EXPECT_TRUE(conflict) << otherError;
+
+    Transaction r(*db, TransactionKind::ReadOnly);
+    Statement s(r, QStringLiteral("SELECT QTY FROM T WHERE ID = 1"));
+    s.open(r);
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.number(QStringLiteral("QTY")), 2.0);
+}
+
+TEST_F(DataLayerTest, SecondWriterProceedsWhenTheFirstRollsBack)
+{
+    db->executeImmediate(QStringLiteral("INSERT INTO T (ID, QTY) VALUES (1, 1)"));
+    Attachment other = second();
+    Transaction first(*db);
+    Statement u1(first, QStringLiteral("UPDATE T SET QTY = 100 WHERE ID = 1"));
+    u1.execute(first);
+    std::atomic<bool> ok{false};
+    std::thread worker([&] {
+        Transaction t(other);
+        Statement u2(t, QStringLiteral("UPDATE T SET QTY = QTY + 10 WHERE ID = 1"));
+        u2.execute(t);
+        t.commit();
+        ok = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.rollback();
+    worker.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(count(*db, QStringLiteral("QTY = 11")), 1);
+}
+
+} // namespace

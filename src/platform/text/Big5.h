@@ -20,6 +20,10 @@ public:
     static bool canEncode(const QString &text);
     // The first character Big5 cannot hold, or a null QChar-free empty string when all can.
     static QString firstUnencodable(const QString &text);
+    // The first character that has no Big5 form at all (encode() would write '?' for it), or an
+    // empty string when every character has one. Weaker than firstUnencodable(): a file may hold
+    // characters the database refuses, such as the euro sign.
+    static QString firstUnmappable(const QString &text);
     // The longest prefix of the text whose Big5 width is at most maxBytes; never splits a character.
     static QString truncateToWidth(const QString &text, int maxBytes);
 };

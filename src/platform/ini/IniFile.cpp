@@ -1,0 +1,137 @@
+// An INI file with the classic profile semantics the settings rely on, over SimpleIni.
+#include "platform/ini/IniFile.h"
+
+#include "platform/text/Big5.h"
+#include "platform/text/FileError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <string>
+
+// SimpleIni holds the text as UTF-8; Big5 is converted at the file's edge, so SimpleIni needs no
+// converter of its own. Its case-insensitive comparison folds ASCII letters only, which is safe for
+// UTF-8 (it would not be for Big5 bytes, whose trail bytes include ASCII letters).
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+namespace platform {
+
+struct IniFile::Data
+{
+    CSimpleIniA ini{/*isUtf8*/ true, /*multiKey*/ false, /*multiLine*/ false};
+};
+
+namespace {
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &path) : m_path(path), d(std::make_unique<Data>())
+{
+    d->ini.SetSpaces(false); // "key=value", as other programs of the suite write it
+    QFileInfo info(path);
+    if (!info.exists())
+        return;
+    if (info.isDir())
+        throw FileError(path, QStringLiteral("is a directory, not an INI file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(path, file.errorString());
+    const std::string text = utf8(Big5::decode(bytes));
+    if (d->ini.LoadData(text) < 0)
+        throw FileError(path, QStringLiteral("cannot be parsed as an INI file"));
+}
+
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile &&) noexcept = default;
+IniFile &IniFile::operator=(IniFile &&) noexcept = default;
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const char *value = d->ini.GetValue(utf8(section).c_str(), utf8(key).c_str(), nullptr);
+    return value ? QString::fromUtf8(value) : defaultValue;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    const char *value = d->ini.GetValue(utf8(section).c_str(), utf8(key).c_str(), nullptr);
+    if (!value)
+        return defaultValue;
+    bool ok = false;
+    const int number = QString::fromUtf8(value).trimmed().toInt(&ok, 10);
+    return ok ? number : defaultValue;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniFile::hasValue(const QString &section, const QString &key) const
+{
+    return d->ini.KeyExists(utf8(section).c_str(), utf8(key).c_str());
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    if (section.isEmpty() || hasLineBreak(section) || section.contains(QLatin1Char(']')))
+        throw FileError(m_path, QStringLiteral("\"%1\" cannot be a section name").arg(section));
+    if (key.trimmed().isEmpty() || hasLineBreak(key) || key.contains(QLatin1Char('=')))
+        throw FileError(m_path, QStringLiteral("\"%1\" cannot be a key name").arg(key));
+    if (hasLineBreak(value))
+        throw FileError(m_path,
+                        QStringLiteral("the value of %1 in [%2] contains a line break").arg(key, section));
+    const QString unmappable = Big5::firstUnmappable(section + key + value);
+    if (!unmappable.isEmpty())
+        throw FileError(
+            m_path,
+            QStringLiteral("\"%1\" in %2 of [%3] cannot be written in Big5").arg(unmappable, key, section));
+    if (d->ini.SetValue(utf8(section).c_str(), utf8(key).c_str(), utf8(value).c_str()) < 0)
+        throw FileError(m_path, QStringLiteral("out of memory"));
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::save()
+{
+    std::string text;
+    if (d->ini.Save(text, /*addSignature*/ false) < 0)
+        throw FileError(m_path, QStringLiteral("cannot be written"));
+    const QByteArray bytes = Big5::encode(QString::fromStdString(text));
+
+    // QSaveFile writes a temporary file in the same directory and renames it over the target on
+    // commit(); on any failure the target is left as it was and the temporary file removed.
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(m_path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString cause = file.errorString();
+        file.cancelWriting();
+        throw FileError(m_path, cause);
+    }
+    if (!file.commit())
+        throw FileError(m_path, file.errorString());
+}
+
+} // namespace platform

@@ -67,8 +67,13 @@ void FirebirdServer::prepareDirectory()
     m_dir = newTestDirectory(QStringLiteral("firebird-server"));
     QDir dir(m_dir);
     dir.mkpath(QStringLiteral("lock"));
-    for (const char *link : {"plugins", "intl", "UDF"})
+    for (const char *link : {"plugins", "UDF"})
         QFile::link(kFirebirdRoot + u'/' + QLatin1String(link), dir.filePath(QLatin1String(link)));
+    // The character sets are copied, not linked: through a linked folder the server does not find
+    // its character set module and every BIG_5 column fails as "not installed".
+    dir.mkpath(QStringLiteral("intl"));
+    copyOrThrow(kFirebirdRoot + QStringLiteral("/intl/libfbintl.so"), dir.filePath(QStringLiteral("intl/libfbintl.so")));
+    copyOrThrow(kFirebirdRoot + QStringLiteral("/intl/fbintl.conf"), dir.filePath(QStringLiteral("intl/fbintl.conf")));
     copyOrThrow(kFirebirdRoot + QStringLiteral("/firebird.msg"), dir.filePath(QStringLiteral("firebird.msg")));
     copyOrThrow(kFirebirdRoot + QStringLiteral("/plugins.conf"), dir.filePath(QStringLiteral("plugins.conf")));
     copyOrThrow(kSecurityDb, dir.filePath(QStringLiteral("security3.fdb")));
@@ -100,7 +105,9 @@ void FirebirdServer::createUser()
                 m_dir + QStringLiteral("/security3.fdb")});
     if (!isql.waitForStarted(10000))
         throw std::runtime_error("isql-fb cannot be started");
-    isql.write(QStringLiteral("CREATE USER %1 PASSWORD '%2';\nCOMMIT;\nQUIT;\n").arg(m_user, m_password).toUtf8());
+    isql.write(QStringLiteral("CREATE USER %1 PASSWORD '%2';\nGRANT CREATE DATABASE TO USER %1;\nCOMMIT;\nQUIT;\n")
+                   .arg(m_user, m_password)
+                   .toUtf8());
     isql.closeWriteChannel();
     isql.waitForFinished(30000);
     const QByteArray err = isql.readAllStandardError();

@@ -29,7 +29,11 @@ QStringList SchemaScript::split(const QString &script)
             terminator = m.captured(1);
             return;
         }
-        if (commit.match(s).hasMatch())
+        // isql's own settings are not statements of the database.
+        static const QRegularExpression isqlSetting(
+            QStringLiteral("^SET\\s+(BAIL|ECHO|LIST|STATS|PLAN|PLANONLY|COUNT|HEADING|NAMES|AUTODDL|WARNINGS|TIME)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (commit.match(s).hasMatch() || isqlSetting.match(s).hasMatch())
             return;
         statements.append(s);
     };

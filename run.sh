@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds, creates the embedded demo database and the demo
+# settings files on first use, and starts suite-host with the bill form.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/install-deps.sh
+bash scripts/build.sh
+HOST_DIR=$PWD/build/bin
+if [ ! -f "$HOST_DIR/connections.ini" ]; then
+  echo "Creating the demo database and settings in $HOST_DIR"
+  "$HOST_DIR/suite-db" demo "$HOST_DIR"
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found (DISPLAY is not set). Run the host under a virtual display:" >&2
+  echo "  xvfb-run -a -s '-screen 0 1400x900x24' ./run.sh" >&2
+  exit 2
+fi
+exec "$HOST_DIR/suite-host" --open "$@"

@@ -18,7 +18,7 @@ int g_nextValue = 1;
 
 using CloseCallback = void (*)(int32_t);
 using ShowMdiFormFn = void *(*)(void *app, const char *text1, const char *text2, CloseCallback callback,
-                                 int32_t value, void *screen, int32_t unused);
+                                int32_t value, void *screen, int32_t unused);
 using ShowFormFn = int32_t (*)();
 using VoidFn = int32_t (*)();
 using LastErrorFn = const char *(*)();
@@ -75,7 +75,8 @@ bool HostWindow::loadModule()
     if (m_module->library.isLoaded())
         return true;
     // The module is taken from the host's own directory only.
-    m_module->library.setFileName(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libDrovemarle.so")));
+    m_module->library.setFileName(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libDrovemarle.so")));
     if (!m_module->library.load()) {
         report(QStringLiteral("無法載入模組: %1").arg(m_module->library.errorString()));
         return false;
@@ -99,7 +100,8 @@ void HostWindow::openChild()
         return;
     void *form = m_module->showMdiForm(qApp, "", "", &hostCloseCallback, g_nextValue++, this, 0);
     if (!form)
-        report(m_module->lastError ? QString::fromUtf8(m_module->lastError()) : QStringLiteral("無法開啟表單"));
+        report(m_module->lastError ? QString::fromUtf8(m_module->lastError())
+                                   : QStringLiteral("無法開啟表單"));
 }
 
 void HostWindow::openModal()

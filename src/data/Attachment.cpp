@@ -42,8 +42,8 @@ Attachment Attachment::open(const AttachParams &params)
     Firebird::IXpbBuilder *dpb = buildDpb(status, params, false);
     Firebird::IProvider *provider = fb::master()->getDispatcher();
     const QByteArray path = params.database.toUtf8();
-    Firebird::IAttachment *handle = provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
-                                                             dpb->getBuffer(&status));
+    Firebird::IAttachment *handle = provider->attachDatabase(
+        &status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
     dpb->dispose();
     provider->release();
     status.check();
@@ -56,8 +56,8 @@ Attachment Attachment::create(const AttachParams &params)
     Firebird::IXpbBuilder *dpb = buildDpb(status, params, true);
     Firebird::IProvider *provider = fb::master()->getDispatcher();
     const QByteArray path = params.database.toUtf8();
-    Firebird::IAttachment *handle = provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
-                                                             dpb->getBuffer(&status));
+    Firebird::IAttachment *handle = provider->createDatabase(
+        &status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
     dpb->dispose();
     provider->release();
     status.check();
@@ -93,8 +93,8 @@ void Attachment::executeImmediate(const QString &sql)
     Transaction transaction(*this, TransactionKind::ReadWrite);
     fb::Status status;
     const QByteArray text = sql.toUtf8();
-    m_handle->execute(&status, transaction.handle(), text.size(), text.constData(), 3, nullptr, nullptr, nullptr,
-                      nullptr);
+    m_handle->execute(&status, transaction.handle(), text.size(), text.constData(), 3, nullptr, nullptr,
+                      nullptr, nullptr);
     status.check();
     transaction.commit();
 }

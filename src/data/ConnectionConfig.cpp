@@ -17,15 +17,17 @@ QString readPasswordFile(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         throw ConfigError(QStringLiteral("The password file %1 does not exist").arg(path));
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                      QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     if (info.permissions() & others)
-        throw ConfigError(QStringLiteral("The password file %1 can be read by other users; it must be readable by its "
-                                         "owner only (chmod 600 %1)")
-                              .arg(path));
+        throw ConfigError(
+            QStringLiteral("The password file %1 can be read by other users; it must be readable by its "
+                           "owner only (chmod 600 %1)")
+                .arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ConfigError(QStringLiteral("The password file %1 cannot be read: %2").arg(path, file.errorString()));
+        throw ConfigError(
+            QStringLiteral("The password file %1 cannot be read: %2").arg(path, file.errorString()));
     // The first line is the password; a trailing line break is not part of it.
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
@@ -62,9 +64,10 @@ ConnectionConfig ConnectionConfig::read(const QString &hostDir, const QString &n
     if (config.params.database.isEmpty())
         throw ConfigError(QStringLiteral("The connection %1 has no Database entry in %2").arg(name, path));
     if (ini->hasValue(name, QStringLiteral("Password")))
-        throw ConfigError(QStringLiteral("The connections file %1 holds a password in the clear; remove it and put the "
-                                         "password in the environment variable %2 or in a password file")
-                              .arg(path, passwordVariable(name)));
+        throw ConfigError(
+            QStringLiteral("The connections file %1 holds a password in the clear; remove it and put the "
+                           "password in the environment variable %2 or in a password file")
+                .arg(path, passwordVariable(name)));
     const QString user = ini->readString(name, QStringLiteral("User")).trimmed();
     if (!user.isEmpty())
         config.params.user = user;

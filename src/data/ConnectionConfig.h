@@ -30,14 +30,17 @@ struct ConnectionConfig
     // that others can read. The message never contains a password.
     static ConnectionConfig read(const QString &hostDir, const QString &name = QStringLiteral("Lumeko"));
     // Writes the connection's file entries (never a password).
-    static void write(const QString &hostDir, const QString &name, const QString &database, const QString &user,
-                      const QString &passwordFile = QString());
+    static void write(const QString &hostDir, const QString &name, const QString &database,
+                      const QString &user, const QString &passwordFile = QString());
 };
 
 class ConfigError : public std::runtime_error
 {
 public:
-    explicit ConfigError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ConfigError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     QString message() const { return m_message; }
 
 private:

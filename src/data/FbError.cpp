@@ -8,7 +8,8 @@
 namespace data {
 
 FbError::FbError(const QString &message, int sqlCode, QVector<long> codes)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode), m_codes(std::move(codes))
+    : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
+      m_codes(std::move(codes))
 {
 }
 

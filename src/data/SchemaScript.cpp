@@ -31,7 +31,8 @@ QStringList SchemaScript::split(const QString &script)
         }
         // isql's own settings are not statements of the database.
         static const QRegularExpression isqlSetting(
-            QStringLiteral("^SET\\s+(BAIL|ECHO|LIST|STATS|PLAN|PLANONLY|COUNT|HEADING|NAMES|AUTODDL|WARNINGS|TIME)\\b"),
+            QStringLiteral(
+                "^SET\\s+(BAIL|ECHO|LIST|STATS|PLAN|PLANONLY|COUNT|HEADING|NAMES|AUTODDL|WARNINGS|TIME)\\b"),
             QRegularExpression::CaseInsensitiveOption);
         if (commit.match(s).hasMatch() || isqlSetting.match(s).hasMatch())
             return;
@@ -70,8 +71,9 @@ void SchemaScript::run(Attachment &attachment, const QString &script, const QStr
             attachment.executeImmediate(statement);
         } catch (const FbError &e) {
             const QString head = statement.section(u'\n', 0, 0).left(120);
-            throw FbError(QStringLiteral("%1%2: %3").arg(scriptName.isEmpty() ? QString() : scriptName + QStringLiteral(": "),
-                                                          head, e.message()),
+            throw FbError(QStringLiteral("%1%2: %3")
+                              .arg(scriptName.isEmpty() ? QString() : scriptName + QStringLiteral(": "), head,
+                                   e.message()),
                           e.sqlCode(), e.codes());
         }
     }

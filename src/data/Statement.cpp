@@ -17,7 +17,7 @@ namespace data {
 
 namespace {
 
-constexpr unsigned kUtf8 = 4;  // Firebird's character set id of UTF8
+constexpr unsigned kUtf8 = 4; // Firebird's character set id of UTF8
 constexpr int kUtf8BytesPerChar = 4;
 
 bool isIdentStart(QChar c)
@@ -82,7 +82,8 @@ NamedParameters NamedParameters::parse(const QString &text)
             const int stop = end < 0 ? n : end + 2;
             result.sql += text.mid(i, stop - i);
             i = stop;
-        } else if (c == u':' && i + 1 < n && isIdentStart(text[i + 1]) && (i == 0 || !isIdentPart(text[i - 1]))) {
+        } else if (c == u':' && i + 1 < n && isIdentStart(text[i + 1]) &&
+                   (i == 0 || !isIdentPart(text[i - 1]))) {
             int j = i + 1;
             while (j < n && isIdentPart(text[j]))
                 ++j;
@@ -162,7 +163,8 @@ void Statement::Impl::prepareOutput()
         case SQL_TEXT:
         case SQL_VARYING: {
             info.type = ColumnType::Text;
-            const int bytesPerChar = charSet == kUtf8 ? kUtf8BytesPerChar : (charSet == 0 || charSet == 1 ? 1 : 2);
+            const int bytesPerChar =
+                charSet == kUtf8 ? kUtf8BytesPerChar : (charSet == 0 || charSet == 1 ? 1 : 2);
             info.width = int(length) / bytesPerChar;
             builder->setType(&status, i, SQL_VARYING);
             builder->setLength(&status, i, length);
@@ -317,18 +319,19 @@ Firebird::IMessageMetadata *Statement::Impl::buildInput(fb::Status &status, Buff
             break;
         case QMetaType::QDate: {
             const QDate d = v.toDate();
-            const ISC_DATE x = fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+            const ISC_DATE x =
+                fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
             std::memcpy(p, &x, sizeof x);
             break;
         }
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
             ISC_TIMESTAMP x;
-            x.timestamp_date =
-                fb::util()->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()), unsigned(dt.date().day()));
+            x.timestamp_date = fb::util()->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
+                                                      unsigned(dt.date().day()));
             const QTime t = dt.time();
-            x.timestamp_time = fb::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                                                      unsigned(t.msec() * 10));
+            x.timestamp_time = fb::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
+                                                      unsigned(t.second()), unsigned(t.msec() * 10));
             std::memcpy(p, &x, sizeof x);
             break;
         }
@@ -438,8 +441,9 @@ Statement::Statement(Transaction &transaction, const QString &sql) : d(std::make
     d->bound.assign(size_t(d->params.names.size()), QVariant());
     fb::Status status;
     const QByteArray text = d->params.sql.toUtf8();
-    d->statement = d->attachment->handle()->prepare(&status, transaction.handle(), text.size(), text.constData(), 3,
-                                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    d->statement =
+        d->attachment->handle()->prepare(&status, transaction.handle(), text.size(), text.constData(), 3,
+                                         Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     status.check();
     d->prepareOutput();
 }
@@ -500,8 +504,8 @@ void Statement::open(Transaction &transaction)
     fb::Status status;
     Buffer inBuffer;
     Firebird::IMessageMetadata *inMeta = d->buildInput(status, inBuffer);
-    d->cursor = d->statement->openCursor(&status, transaction.handle(), inMeta, inMeta ? inBuffer.data() : nullptr,
-                                         d->outMeta, 0);
+    d->cursor = d->statement->openCursor(&status, transaction.handle(), inMeta,
+                                         inMeta ? inBuffer.data() : nullptr, d->outMeta, 0);
     if (inMeta)
         inMeta->release();
     status.check();

@@ -19,7 +19,7 @@ enum class ColumnType { Text, Integer, Double, Boolean, Date, Time, Timestamp, B
 
 struct ColumnInfo
 {
-    QString name;  // the column's alias as the statement names it, upper case unless quoted
+    QString name; // the column's alias as the statement names it, upper case unless quoted
     ColumnType type = ColumnType::Text;
     int width = 0; // characters, for text columns
     bool nullable = true;

@@ -35,8 +35,8 @@ Firebird::ITransaction *start(Attachment &attachment, TransactionKind kind)
         break;
     }
     status.check();
-    Firebird::ITransaction *handle =
-        attachment.handle()->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+    Firebird::ITransaction *handle = attachment.handle()->startTransaction(
+        &status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
     tpb->dispose();
     status.check();
     return handle;

@@ -80,8 +80,10 @@ TEST_F(ConnectionTest, RefusesPasswordsThatOthersCouldRead)
             ConnectionConfig::read(hostDir);
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const ConfigError &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.expected))) << c.name << ": " << e.message().toStdString();
-            EXPECT_FALSE(e.message().contains(QStringLiteral("hunter2"))) << c.name << ": the password was shown";
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.expected)))
+                << c.name << ": " << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("hunter2")))
+                << c.name << ": the password was shown";
         }
     }
     QFile::remove(QDir(hostDir).filePath(QStringLiteral("connections.ini")));
@@ -95,7 +97,8 @@ TEST_F(ConnectionTest, SettingsAreReadAgainEachTimeAConnectionOpens)
     for (const QString &db : {first, second}) {
         Attachment a = Attachment::open(testsupport::embeddedParams(db));
         a.executeImmediate(QStringLiteral("CREATE TABLE WHICH (NAME VARCHAR(10))"));
-        a.executeImmediate(QStringLiteral("INSERT INTO WHICH VALUES ('%1')").arg(db == first ? "first" : "second"));
+        a.executeImmediate(
+            QStringLiteral("INSERT INTO WHICH VALUES ('%1')").arg(db == first ? "first" : "second"));
     }
     auto which = [](BrowsingConnection &c) {
         auto s = c.prepare(QStringLiteral("SELECT NAME FROM WHICH"));
@@ -157,7 +160,8 @@ TEST_F(ConnectionTest, ServerConnectionWithPasswordFile)
     Attachment::create(server.params(file)).detach();
     ConnectionConfig::write(hostDir, QStringLiteral("Lumeko"), server.remotePath(file), server.user(),
                             QStringLiteral("lumeko.pass"));
-    writeFile(QDir(hostDir).filePath(QStringLiteral("lumeko.pass")), server.password().toUtf8() + "\n", kOwnerOnly);
+    writeFile(QDir(hostDir).filePath(QStringLiteral("lumeko.pass")), server.password().toUtf8() + "\n",
+              kOwnerOnly);
     BrowsingConnection browsing(hostDir);
     browsing.open();
     auto s = browsing.prepare(QStringLiteral("SELECT CURRENT_USER AS WHO FROM RDB$DATABASE"));

@@ -96,7 +96,8 @@ TEST_F(DataLayerTest, ParameterMarkersInsideQuotesAndCommentsAreText)
     const NamedParameters p = NamedParameters::parse(
         QStringLiteral("SELECT ':NOT' , \"A:B\" FROM T -- :NOR\n WHERE X = :A /* :NEITHER */ AND Y=:b_2"));
     EXPECT_EQ(p.names, (QStringList{QStringLiteral("A"), QStringLiteral("B_2")}));
-    EXPECT_EQ(p.sql, QStringLiteral("SELECT ':NOT' , \"A:B\" FROM T -- :NOR\n WHERE X = ? /* :NEITHER */ AND Y=?"));
+    EXPECT_EQ(p.sql,
+              QStringLiteral("SELECT ':NOT' , \"A:B\" FROM T -- :NOR\n WHERE X = ? /* :NEITHER */ AND Y=?"));
 }
 
 TEST_F(DataLayerTest, ValueWithQuotesCannotChangeTheStatement)

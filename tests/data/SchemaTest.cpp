@@ -16,8 +16,9 @@ namespace {
 
 const QString kPeriodClosing = QStringLiteral("select SUBSTR(MAX(RDB$RELATION_NAME),6,13) from RDB$RELATIONS "
                                               "WHERE RDB$RELATION_NAME LIKE 'BKDEP%' ");
-const QString kNewBillClosing = QStringLiteral("select SUBSTR(MAX(RDB$RELATION_NAME),9,16) from RDB$RELATIONS "
-                                               "WHERE RDB$RELATION_NAME LIKE 'TEMPDEP_%' ");
+const QString kNewBillClosing =
+    QStringLiteral("select SUBSTR(MAX(RDB$RELATION_NAME),9,16) from RDB$RELATIONS "
+                   "WHERE RDB$RELATION_NAME LIKE 'TEMPDEP_%' ");
 
 QVariant single(Attachment &db, const QString &sql)
 {
@@ -56,8 +57,9 @@ TEST(SchemaTest, BillTablesHoldTheirRecordsFieldForField)
     }
     // Bill text keeps Traditional Chinese in its Big5 width.
     Transaction w(db);
-    Statement insert(w, QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_DATE, PROVIDER_NAME) "
-                                       "VALUES (:ID, :D, :N)"));
+    Statement insert(w,
+                     QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_DATE, PROVIDER_NAME) "
+                                    "VALUES (:ID, :D, :N)"));
     insert.bind(QStringLiteral("ID"), QStringLiteral("RB20261222001"))
         .bind(QStringLiteral("D"), QStringLiteral("2026/12/22"))
         .bind(QStringLiteral("N"), QStringLiteral("寄賣退貨測試廠商"));
@@ -74,7 +76,8 @@ TEST(SchemaTest, EveryFixedStatementRunsOnTheSchema)
     isql.start(QStringLiteral("isql-fb"),
                {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-user"),
                 QStringLiteral("SYSDBA"), QStringLiteral("-i"),
-                testsupport::sourceDirectory() + QStringLiteral("/src/data/schema/checks/statements.sql"), db});
+                testsupport::sourceDirectory() + QStringLiteral("/src/data/schema/checks/statements.sql"),
+                db});
     ASSERT_TRUE(isql.waitForStarted(10000));
     ASSERT_TRUE(isql.waitForFinished(120000));
     const QString err = QString::fromUtf8(isql.readAllStandardError());
@@ -86,7 +89,8 @@ TEST(SchemaTest, ScriptSplitterFollowsIsqlTerminators)
 {
     const QStringList s = SchemaScript::split(QStringLiteral(
         "SET BAIL ON;\n-- a comment; with a semicolon\nCREATE TABLE A (X VARCHAR(5) DEFAULT ';');\n"
-        "SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXIT; END^\nSET TERM ; ^\nCOMMIT WORK;\nINSERT INTO A VALUES ('it''s;');"));
+        "SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXIT; END^\nSET TERM ; ^\nCOMMIT WORK;\nINSERT INTO A "
+        "VALUES ('it''s;');"));
     ASSERT_EQ(s.size(), 3) << s.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(s[0], QStringLiteral("CREATE TABLE A (X VARCHAR(5) DEFAULT ';')"));
     EXPECT_EQ(s[1], QStringLiteral("CREATE PROCEDURE P AS BEGIN EXIT; END"));

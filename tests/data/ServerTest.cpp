@@ -31,7 +31,8 @@ TEST(ServerTest, TwoWorkstationsSeeCommittedRowsOnly)
     Attachment::create(server.params(file)).detach();
     Attachment one = Attachment::open(server.params(file));
     Attachment two = Attachment::open(server.params(file));
-    one.executeImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+    one.executeImmediate(
+        QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
 
     Transaction writing(one);
     Statement insert(writing, QStringLiteral("INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)"));
@@ -61,7 +62,8 @@ TEST(ServerTest, WrongPasswordIsRefusedWithoutShowingIt)
     } catch (const FbError &e) {
         EXPECT_FALSE(e.message().contains(p.password));
         EXPECT_FALSE(e.message().contains(server.password()));
-        EXPECT_TRUE(e.message().contains(QStringLiteral("password"), Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("password"), Qt::CaseInsensitive))
+            << e.message().toStdString();
     }
 }
 

@@ -72,10 +72,14 @@ void FirebirdServer::prepareDirectory()
     // The character sets are copied, not linked: through a linked folder the server does not find
     // its character set module and every BIG_5 column fails as "not installed".
     dir.mkpath(QStringLiteral("intl"));
-    copyOrThrow(kFirebirdRoot + QStringLiteral("/intl/libfbintl.so"), dir.filePath(QStringLiteral("intl/libfbintl.so")));
-    copyOrThrow(kFirebirdRoot + QStringLiteral("/intl/fbintl.conf"), dir.filePath(QStringLiteral("intl/fbintl.conf")));
-    copyOrThrow(kFirebirdRoot + QStringLiteral("/firebird.msg"), dir.filePath(QStringLiteral("firebird.msg")));
-    copyOrThrow(kFirebirdRoot + QStringLiteral("/plugins.conf"), dir.filePath(QStringLiteral("plugins.conf")));
+    copyOrThrow(kFirebirdRoot + QStringLiteral("/intl/libfbintl.so"),
+                dir.filePath(QStringLiteral("intl/libfbintl.so")));
+    copyOrThrow(kFirebirdRoot + QStringLiteral("/intl/fbintl.conf"),
+                dir.filePath(QStringLiteral("intl/fbintl.conf")));
+    copyOrThrow(kFirebirdRoot + QStringLiteral("/firebird.msg"),
+                dir.filePath(QStringLiteral("firebird.msg")));
+    copyOrThrow(kFirebirdRoot + QStringLiteral("/plugins.conf"),
+                dir.filePath(QStringLiteral("plugins.conf")));
     copyOrThrow(kSecurityDb, dir.filePath(QStringLiteral("security3.fdb")));
     QFile conf(dir.filePath(QStringLiteral("firebird.conf")));
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -105,9 +109,10 @@ void FirebirdServer::createUser()
                 m_dir + QStringLiteral("/security3.fdb")});
     if (!isql.waitForStarted(10000))
         throw std::runtime_error("isql-fb cannot be started");
-    isql.write(QStringLiteral("CREATE USER %1 PASSWORD '%2';\nGRANT CREATE DATABASE TO USER %1;\nCOMMIT;\nQUIT;\n")
-                   .arg(m_user, m_password)
-                   .toUtf8());
+    isql.write(
+        QStringLiteral("CREATE USER %1 PASSWORD '%2';\nGRANT CREATE DATABASE TO USER %1;\nCOMMIT;\nQUIT;\n")
+            .arg(m_user, m_password)
+            .toUtf8());
     isql.closeWriteChannel();
     isql.waitForFinished(30000);
     const QByteArray err = isql.readAllStandardError();

@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using platform::FileError;
 using platform::IniFile;
@@ -55,6 +59,36 @@ std::string show(const QString &s)
 {
     return s.toStdString();
 }
+
+// Sets the file's immutable attribute for its lifetime: even root can then neither replace nor
+// remove the file, so renaming a new file over it fails. Not every file system has the attribute.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString &path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY))
+    {
+        int flags = 0;
+        m_set = m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                (flags |= FS_IMMUTABLE_FL, ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0);
+    }
+    ~ImmutableFile()
+    {
+        int flags = 0;
+        if (m_set && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    int m_fd;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -248,6 +282,32 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole)
         << "the temporary file was left behind";
     ini.save(); // with room again, the same contents are written
     EXPECT_GT(readBytes(path).size(), 4096);
+}
+
+TEST_F(IniFileTest, FailedRenameLeavesTheOldFileWhole)
+{
+    const QString path = writeSuiteFile();
+    const QByteArray before = readBytes(path);
+    IniFile ini(path);
+    ini.writeInteger(QStringLiteral("FormDrovemarleBk"), QStringLiteral("PID_CLASS"), 3);
+    {
+        const ImmutableFile locked(path);
+        if (!locked.isSet())
+            GTEST_SKIP() << "this file system cannot make a file immutable";
+        try {
+            ini.save();
+            ADD_FAILURE() << "the failed rename was reported as success";
+        } catch (const FileError &e) {
+            EXPECT_EQ(e.path(), path);
+            EXPECT_FALSE(e.cause().isEmpty());
+        }
+        EXPECT_EQ(readBytes(path), before);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Bill.ini")})
+        << "the temporary file was left behind";
+    ini.save();
+    EXPECT_EQ(IniFile(path).readInteger(QStringLiteral("FormDrovemarleBk"), QStringLiteral("PID_CLASS"), 0),
+              3);
 }
 
 TEST_F(IniFileTest, FailedRenameOverADirectoryIsReportedAndDestroysNothing)

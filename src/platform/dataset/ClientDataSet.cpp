@@ -1,0 +1,1194 @@
+// The in-memory data set.
+#include "platform/dataset/ClientDataSet.h"
+
+#include "platform/dataset/Aggregate.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/QueryResult.h"
+#include "platform/text/Big5.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <numeric>
+
+namespace platform {
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+bool isAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The value a row is ordered by: nulls first, then numbers by value or texts by their Big5 bytes
+// (the order of the code page, which is what users of Big5 text know).
+class ClientDataSet::SortKey
+{
+public:
+    SortKey(const QVariant &value, FieldType type)
+    {
+        if (value.isNull())
+            return;
+        m_null = false;
+        if (type == FieldType::String) {
+            const QString text = value.toString();
+            m_text = isAscii(text) ? text.toLatin1() : Big5::encode(text);
+        } else {
+            m_number = value.toDouble();
+        }
+    }
+
+    int compare(const SortKey &other) const
+    {
+        if (m_null || other.m_null)
+            return int(other.m_null) - int(m_null);
+        if (m_text.isNull() && other.m_text.isNull())
+            return m_number < other.m_number ? -1 : (other.m_number < m_number ? 1 : 0);
+        return m_text.compare(other.m_text);
+    }
+
+private:
+    bool m_null = true;
+    double m_number = 0;
+    QByteArray m_text;
+};
+
+ClientDataSet::ClientDataSet(const QString &name, QObject *parent) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+ClientDataSet::~ClientDataSet()
+{
+    const QList<DataSource *> sources = m_sources;
+    m_sources.clear();
+    m_state = DataSetState::Inactive;
+    for (DataSource *source : sources) {
+        source->m_dataSet = nullptr;
+        source->sync();
+    }
+}
+
+// --- Fields ----------------------------------------------------------------------------------
+
+Field *ClientDataSet::makeField(const QString &name, FieldType type, int size, bool calculated,
+                                bool persistent)
+{
+    if (isActive())
+        throw DataSetError(
+            QStringLiteral("Fields of data set %1 can be defined only while it is closed").arg(quoted(name)));
+    if (name.isEmpty())
+        throw DataSetError(QStringLiteral("A field needs a name"));
+    if (findField(name))
+        throw DataSetError(
+            QStringLiteral("Data set %1 already has a field %2").arg(quoted(objectName()), quoted(name)));
+    m_fields.push_back(std::unique_ptr<Field>(new Field(this, name, type, size, calculated, persistent)));
+    renumberFields();
+    return m_fields.back().get();
+}
+
+Field *ClientDataSet::addField(const QString &name, FieldType type, int size)
+{
+    return makeField(name, type, size, false, true);
+}
+
+Field *ClientDataSet::addCalculatedField(const QString &name, FieldType type, int size)
+{
+    return makeField(name, type, size, true, true);
+}
+
+Field *ClientDataSet::field(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw DataSetError(
+            QStringLiteral("Data set %1 has no field number %2").arg(quoted(objectName())).arg(index));
+    return m_fields[index].get();
+}
+
+QList<Field *> ClientDataSet::fields() const
+{
+    QList<Field *> out;
+    out.reserve(fieldCount());
+    for (const auto &f : m_fields)
+        out.append(f.get());
+    return out;
+}
+
+Field *ClientDataSet::findField(const QString &name) const
+{
+    for (const auto &f : m_fields)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field *ClientDataSet::fieldByName(const QString &name) const
+{
+    if (Field *f = findField(name))
+        return f;
+    throw DataSetError(QStringLiteral("Field %1 not found").arg(quoted(name)));
+}
+
+bool ClientDataSet::hasPersistentDataFields() const
+{
+    return std::any_of(m_fields.begin(), m_fields.end(),
+                       [](const auto &f) { return f->m_persistent && !f->isCalculated(); });
+}
+
+void ClientDataSet::renumberFields()
+{
+    m_dataSlots = 0;
+    m_calcSlots = 0;
+    for (int i = 0; i < fieldCount(); ++i) {
+        Field *f = m_fields[i].get();
+        f->m_index = i;
+        f->m_slot = f->isCalculated() ? m_calcSlots++ : m_dataSlots++;
+    }
+}
+
+// Makes the data fields match the columns and records, per data slot, the column it reads.
+// templates, when given, are the fields of a copied data set, one per column.
+void ClientDataSet::bindColumns(const QList<QueryColumn> &columns, std::vector<int> &columnOfSlot,
+                                const QList<const Field *> &templates)
+{
+    auto columnNamed = [&](const QString &name) {
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+
+    if (hasPersistentDataFields()) {
+        for (const auto &f : m_fields)
+            if (!f->isCalculated() && columnNamed(f->fieldName()) < 0)
+                throw DataSetError(QStringLiteral("Field %1 not found").arg(quoted(f->fieldName())));
+    } else {
+        // One field per column; a field of the same name and type from the last open is kept,
+        // with its label, format and rule.
+        std::vector<std::unique_ptr<Field>> old;
+        std::vector<std::unique_ptr<Field>> calculated;
+        for (auto &f : m_fields)
+            (f->isCalculated() ? calculated : old).push_back(std::move(f));
+        m_fields.clear();
+        for (int c = 0; c < columns.size(); ++c) {
+            QString name = columns[c].name;
+            for (int n = 1; std::any_of(
+                     m_fields.begin(), m_fields.end(),
+                     [&](const auto &f) { return f->fieldName().compare(name, Qt::CaseInsensitive) == 0; });
+                 ++n)
+                name = columns[c].name + QLatin1Char('_') + QString::number(n);
+            auto reused = std::find_if(old.begin(), old.end(), [&](const auto &f) {
+                return f && f->fieldName() == name && f->dataType() == columns[c].type;
+            });
+            if (reused != old.end()) {
+                (*reused)->m_size = columns[c].type == FieldType::String ? std::max(columns[c].width, 0) : 0;
+                m_fields.push_back(std::move(*reused));
+            } else {
+                m_fields.push_back(std::unique_ptr<Field>(
+                    new Field(this, name, columns[c].type, columns[c].width, false, false)));
+            }
+            if (c < templates.size()) {
+                Field *f = m_fields.back().get();
+                f->m_label = templates[c]->m_label;
+                f->m_displayFormat = templates[c]->m_displayFormat;
+                f->m_readOnly = templates[c]->m_readOnly;
+            }
+        }
+        for (auto &f : calculated)
+            m_fields.push_back(std::move(f));
+    }
+    renumberFields();
+
+    columnOfSlot.assign(m_dataSlots, -1);
+    for (const auto &f : m_fields)
+        if (!f->isCalculated())
+            columnOfSlot[f->m_slot] = hasPersistentDataFields() ? columnNamed(f->fieldName()) : f->m_index;
+}
+
+// --- Sums ------------------------------------------------------------------------------------
+
+Aggregate *ClientDataSet::addAggregate(const QString &name, const QString &expression)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*sum\\s*\\(\\s*([^()\\s]+)\\s*\\)\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(expression);
+    if (!m.hasMatch())
+        throw DataSetError(QStringLiteral("Aggregate %1: only \"sum(FIELD)\" is supported, not %2")
+                               .arg(quoted(name), quoted(expression)));
+    if (findAggregate(name))
+        throw DataSetError(QStringLiteral("Data set %1 already has an aggregate %2")
+                               .arg(quoted(objectName()), quoted(name)));
+    m_aggregates.push_back(std::unique_ptr<Aggregate>(new Aggregate(this, name, expression, m.captured(1))));
+    if (isActive()) {
+        try {
+            bindAggregates();
+        } catch (...) {
+            m_aggregates.pop_back();
+            throw;
+        }
+        rebuildAggregates();
+    }
+    return m_aggregates.back().get();
+}
+
+Aggregate *ClientDataSet::findAggregate(const QString &name) const
+{
+    for (const auto &a : m_aggregates)
+        if (a->name().compare(name, Qt::CaseInsensitive) == 0)
+            return a.get();
+    return nullptr;
+}
+
+Aggregate *ClientDataSet::aggregateByName(const QString &name) const
+{
+    if (Aggregate *a = findAggregate(name))
+        return a;
+    throw DataSetError(QStringLiteral("Aggregate %1 not found").arg(quoted(name)));
+}
+
+void ClientDataSet::bindAggregates()
+{
+    for (const auto &a : m_aggregates) {
+        Field *f = fieldByName(a->fieldName());
+        if (f->isCalculated() || (f->dataType() != FieldType::Float && f->dataType() != FieldType::Integer))
+            throw DataSetError(QStringLiteral("Aggregate %1 needs a stored number field, and %2 is not one")
+                                   .arg(quoted(a->name()), quoted(f->fieldName())));
+        a->m_field = f;
+    }
+}
+
+void ClientDataSet::rebuildAggregates()
+{
+    for (const auto &a : m_aggregates)
+        rebuildAggregate(*a);
+}
+
+void ClientDataSet::rebuildAggregate(Aggregate &aggregate) const
+{
+    aggregate.clear();
+    if (!aggregate.m_field)
+        return;
+    const int slot = aggregate.m_field->m_slot;
+    for (RowId id : m_natural)
+        aggregate.add(m_rows[id].data[slot]);
+}
+
+// --- Opening and closing ---------------------------------------------------------------------
+
+void ClientDataSet::open(std::unique_ptr<QueryResult> result)
+{
+    if (!result)
+        throw DataSetError(
+            QStringLiteral("Data set %1 cannot open without a result").arg(quoted(objectName())));
+    if (isActive())
+        throw DataSetError(QStringLiteral("Data set %1 is already open").arg(quoted(objectName())));
+    call(m_beforeOpen);
+    loadRows(*result);
+    finishOpen();
+}
+
+void ClientDataSet::open()
+{
+    if (!m_provider)
+        throw DataSetError(
+            QStringLiteral("Data set %1 has no provider to open from").arg(quoted(objectName())));
+    if (isActive())
+        throw DataSetError(QStringLiteral("Data set %1 is already open").arg(quoted(objectName())));
+    call(m_beforeOpen);
+    const std::unique_ptr<QueryResult> result = m_provider();
+    if (!result)
+        throw DataSetError(
+            QStringLiteral("The provider of data set %1 gave no result").arg(quoted(objectName())));
+    loadRows(*result);
+    finishOpen();
+}
+
+void ClientDataSet::refresh()
+{
+    checkActive();
+    if (!m_provider)
+        throw DataSetError(
+            QStringLiteral("Data set %1 has no provider to refresh from").arg(quoted(objectName())));
+    checkBrowseMode();
+    const int keep = m_pos;
+    const std::unique_ptr<QueryResult> result = m_provider();
+    if (!result)
+        throw DataSetError(
+            QStringLiteral("The provider of data set %1 gave no result").arg(quoted(objectName())));
+    loadRows(*result);
+    m_pos = recordCount() == 0 ? -1 : std::clamp(keep, 0, recordCount() - 1);
+    m_bof = m_eof = recordCount() == 0;
+    notifyDataSetChanged();
+}
+
+// Binds the fields to the result's columns (an open data set keeps its fields and finds their
+// columns by name) and reads every row; the rows are replaced only once all were read.
+void ClientDataSet::loadRows(QueryResult &result)
+{
+    QList<QueryColumn> columns;
+    for (int c = 0; c < result.columnCount(); ++c)
+        columns.append(result.column(c));
+    std::vector<int> columnOfSlot;
+    if (!isActive()) {
+        bindColumns(columns, columnOfSlot);
+    } else {
+        columnOfSlot.assign(m_dataSlots, -1);
+        for (const auto &f : m_fields) {
+            if (f->isCalculated())
+                continue;
+            const auto it = std::find_if(columns.begin(), columns.end(), [&](const QueryColumn &c) {
+                return c.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
+            });
+            if (it == columns.end())
+                throw DataSetError(QStringLiteral("Field %1 not found").arg(quoted(f->fieldName())));
+            columnOfSlot[f->m_slot] = int(it - columns.begin());
+        }
+    }
+
+    std::vector<const Field *> fieldOfSlot(m_dataSlots);
+    for (const auto &f : m_fields)
+        if (!f->isCalculated())
+            fieldOfSlot[f->m_slot] = f.get();
+
+    std::vector<QList<QVariant>> rows;
+    while (result.next()) {
+        QList<QVariant> row(m_dataSlots);
+        for (int s = 0; s < m_dataSlots; ++s)
+            row[s] = fieldOfSlot[s]->converted(result.value(columnOfSlot[s]), false);
+        rows.push_back(std::move(row));
+    }
+    bindAggregates();
+    bindIndex();
+    installRows(std::move(rows));
+}
+
+void ClientDataSet::installRows(std::vector<QList<QVariant>> rows)
+{
+    dropRows();
+    m_loaded = rows;
+    m_rows.reserve(rows.size());
+    m_natural.reserve(rows.size());
+    for (auto &data : rows)
+        m_natural.push_back(newRow(std::move(data)));
+    applyIndex();
+    rebuildAggregates();
+    ++m_calcEpoch;
+}
+
+void ClientDataSet::dropRows()
+{
+    m_rows.clear();
+    m_freeRows.clear();
+    m_natural.clear();
+    m_sorted.clear();
+    m_loaded.clear();
+    m_nextSeq = 0;
+}
+
+void ClientDataSet::finishOpen()
+{
+    m_pos = recordCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = recordCount() == 0;
+    m_modified = false;
+    ++m_layoutVersion;
+    setState(DataSetState::Browse);
+    notifyState();
+    notifyDataSetChanged();
+    call(m_afterOpen);
+    if (recordCount() > 0)
+        call(m_afterScroll);
+}
+
+void ClientDataSet::close()
+{
+    if (!isActive())
+        return;
+    call(m_beforeClose);
+    endEditSession();
+    dropRows();
+    m_pos = -1;
+    m_bof = m_eof = true;
+    for (const auto &a : m_aggregates) {
+        a->clear();
+        a->m_field = nullptr;
+    }
+    m_indexField = nullptr;
+    ++m_layoutVersion;
+    setState(DataSetState::Inactive);
+    notifyState();
+    call(m_afterClose);
+}
+
+void ClientDataSet::copyFrom(const ClientDataSet &source)
+{
+    if (&source == this)
+        return;
+    if (!source.isActive())
+        throw DataSetError(
+            QStringLiteral("Data set %1 is closed and cannot be copied").arg(quoted(source.objectName())));
+    // Take the rows first: the source may be reached from this data set's close handlers.
+    QList<QueryColumn> columns;
+    QList<const Field *> templates;
+    for (const auto &f : source.m_fields) {
+        if (f->isCalculated())
+            continue;
+        columns.append(QueryColumn{f->fieldName(), f->dataType(), f->size()});
+        templates.append(f.get());
+    }
+    std::vector<QList<QVariant>> sourceRows;
+    sourceRows.reserve(source.order().size());
+    for (RowId id : source.order()) {
+        QList<QVariant> row(columns.size());
+        for (int c = 0; c < templates.size(); ++c)
+            row[c] = source.m_rows[id].data[templates[c]->m_slot];
+        sourceRows.push_back(std::move(row));
+    }
+
+    close();
+    call(m_beforeOpen);
+    std::vector<int> columnOfSlot;
+    bindColumns(columns, columnOfSlot, templates);
+    std::vector<const Field *> fieldOfSlot(m_dataSlots);
+    for (const auto &f : m_fields)
+        if (!f->isCalculated())
+            fieldOfSlot[f->m_slot] = f.get();
+    bool identical = int(columns.size()) == m_dataSlots;
+    for (int s = 0; identical && s < m_dataSlots; ++s)
+        identical = columnOfSlot[s] == s && fieldOfSlot[s]->dataType() == columns[s].type;
+    if (!identical) {
+        for (auto &row : sourceRows) {
+            QList<QVariant> mapped(m_dataSlots);
+            for (int s = 0; s < m_dataSlots; ++s)
+                mapped[s] = fieldOfSlot[s]->converted(row[columnOfSlot[s]], false);
+            row = std::move(mapped);
+        }
+    }
+    bindAggregates();
+    bindIndex();
+    installRows(std::move(sourceRows));
+    finishOpen();
+}
+
+// --- Rows ------------------------------------------------------------------------------------
+
+ClientDataSet::RowId ClientDataSet::newRow(QList<QVariant> data)
+{
+    if (!m_freeRows.empty()) {
+        const RowId id = m_freeRows.back();
+        m_freeRows.pop_back();
+        m_rows[id] = Row{std::move(data), {}, 0, 0};
+        return id;
+    }
+    m_rows.push_back(Row{std::move(data), {}, 0, 0});
+    return RowId(m_rows.size() - 1);
+}
+
+void ClientDataSet::freeRow(RowId id)
+{
+    m_rows[id] = Row{};
+    m_freeRows.push_back(id);
+}
+
+void ClientDataSet::bindIndex()
+{
+    m_indexField = nullptr;
+    if (m_indexFieldNames.isEmpty())
+        return;
+    Field *f = fieldByName(m_indexFieldNames);
+    if (f->isCalculated())
+        throw DataSetError(QStringLiteral("Data set %1 cannot be ordered by the calculated field %2")
+                               .arg(quoted(objectName()), quoted(f->fieldName())));
+    m_indexField = f;
+}
+
+// Orders the rows by the index field: a stable sort of the loaded order. Each row remembers its
+// place in the loaded order, so that rows posted later find their place among equal values.
+void ClientDataSet::applyIndex()
+{
+    m_sorted.clear();
+    if (!m_indexField)
+        return;
+    const int n = int(m_natural.size());
+    const int slot = m_indexField->m_slot;
+    const FieldType type = m_indexField->dataType();
+    std::vector<SortKey> keys;
+    keys.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        m_rows[m_natural[i]].seq = i;
+        keys.emplace_back(m_rows[m_natural[i]].data[slot], type);
+    }
+    m_nextSeq = n;
+    std::vector<int> permutation(n);
+    std::iota(permutation.begin(), permutation.end(), 0);
+    std::stable_sort(permutation.begin(), permutation.end(),
+                     [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    m_sorted.resize(n);
+    for (int i = 0; i < n; ++i)
+        m_sorted[i] = m_natural[permutation[i]];
+}
+
+// Where a row belongs in the ordered rows: after every row with a smaller or equal value that
+// comes before it in the loaded order.
+int ClientDataSet::sortedPosition(RowId id) const
+{
+    const int slot = m_indexField->m_slot;
+    const FieldType type = m_indexField->dataType();
+    const SortKey key(m_rows[id].data[slot], type);
+    const qint64 seq = m_rows[id].seq;
+    const auto it = std::upper_bound(m_sorted.begin(), m_sorted.end(), id, [&](RowId, RowId other) {
+        const int c = key.compare(SortKey(m_rows[other].data[slot], type));
+        return c < 0 || (c == 0 && seq < m_rows[other].seq);
+    });
+    return int(it - m_sorted.begin());
+}
+
+// While ordered by a field the loaded order is kept sorted by seq, so a row is found by search.
+int ClientDataSet::naturalPosition(RowId id) const
+{
+    if (!m_indexField)
+        return int(std::find(m_natural.begin(), m_natural.end(), id) - m_natural.begin());
+    const qint64 seq = m_rows[id].seq;
+    const auto it = std::lower_bound(m_natural.begin(), m_natural.end(), seq,
+                                     [&](RowId r, qint64 s) { return m_rows[r].seq < s; });
+    return int(it - m_natural.begin());
+}
+
+void ClientDataSet::storeEdit()
+{
+    const RowId id = order()[m_pos];
+    Row &row = m_rows[id];
+    for (const auto &a : m_aggregates) {
+        a->remove(row.data[a->m_field->m_slot]);
+        a->add(m_buffer[a->m_field->m_slot]);
+    }
+    const bool keyChanged = m_indexField && row.data[m_indexField->m_slot] != m_buffer[m_indexField->m_slot];
+    row.data = m_buffer;
+    row.calcEpoch = 0;
+    if (keyChanged) {
+        m_sorted.erase(m_sorted.begin() + m_pos);
+        m_pos = sortedPosition(id);
+        m_sorted.insert(m_sorted.begin() + m_pos, id);
+        ++m_calcEpoch;
+    }
+}
+
+void ClientDataSet::storeInsert()
+{
+    const RowId id = newRow(m_buffer);
+    for (const auto &a : m_aggregates)
+        a->add(m_buffer[a->m_field->m_slot]);
+    if (m_indexField) {
+        m_rows[id].seq = m_nextSeq++;
+        m_natural.push_back(id);
+        m_pos = sortedPosition(id);
+        m_sorted.insert(m_sorted.begin() + m_pos, id);
+    } else {
+        m_natural.insert(m_natural.begin() + m_insertPos, id);
+        m_pos = m_insertPos;
+    }
+    ++m_calcEpoch;
+}
+
+// --- Reading values --------------------------------------------------------------------------
+
+int ClientDataSet::storedPositionOfView(int viewRow) const
+{
+    if (m_state != DataSetState::Insert)
+        return viewRow;
+    if (viewRow == m_insertPos)
+        return -1;
+    return viewRow < m_insertPos ? viewRow : viewRow - 1;
+}
+
+int ClientDataSet::viewRowCount() const
+{
+    if (!isActive())
+        return 0;
+    return recordCount() + (m_state == DataSetState::Insert ? 1 : 0);
+}
+
+int ClientDataSet::viewCurrentRow() const
+{
+    return m_state == DataSetState::Insert ? m_insertPos : m_pos;
+}
+
+QVariant ClientDataSet::viewValue(int row, const Field *field) const
+{
+    if (!field || field->dataSet() != this || row < 0 || row >= viewRowCount())
+        return {};
+    if (isEditing() && row == viewCurrentRow()) {
+        if (!field->isCalculated())
+            return m_buffer[field->m_slot];
+        if (!m_bufferCalcValid) {
+            computeCalc(row, m_buffer, m_bufferCalc);
+            m_bufferCalcValid = true;
+        }
+        return m_bufferCalc[field->m_slot];
+    }
+    const RowId id = order()[storedPositionOfView(row)];
+    return field->isCalculated() ? calcValues(row, id)[field->m_slot] : m_rows[id].data[field->m_slot];
+}
+
+QVariant ClientDataSet::currentValue(const Field *field) const
+{
+    if (m_calcContext)
+        return field->isCalculated() ? (*m_calcContext->calc)[field->m_slot]
+                                     : (*m_calcContext->data)[field->m_slot];
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+        if (it->field == field)
+            return it->value;
+    if (!isActive())
+        return {};
+    return viewValue(viewCurrentRow(), field);
+}
+
+const QList<QVariant> &ClientDataSet::calcValues(int viewRow, RowId id) const
+{
+    Row &row = const_cast<Row &>(m_rows[id]);
+    if (row.calcEpoch != m_calcEpoch) {
+        computeCalc(viewRow, row.data, row.calc);
+        row.calcEpoch = m_calcEpoch;
+    }
+    return row.calc;
+}
+
+void ClientDataSet::computeCalc(int viewRow, const QList<QVariant> &data, QList<QVariant> &calc) const
+{
+    calc = QList<QVariant>(m_calcSlots);
+    if (!m_onCalcFields || m_calcSlots == 0)
+        return;
+    CalcContext context{viewRow, &data, &calc};
+    CalcContext *outer = m_calcContext;
+    m_calcContext = &context;
+    try {
+        m_onCalcFields(const_cast<ClientDataSet &>(*this));
+    } catch (...) {
+        m_calcContext = outer;
+        throw;
+    }
+    m_calcContext = outer;
+}
+
+void ClientDataSet::setOnCalcFields(Event e)
+{
+    m_onCalcFields = std::move(e);
+    ++m_calcEpoch;
+    m_bufferCalcValid = false;
+}
+
+// --- Writing values --------------------------------------------------------------------------
+
+void ClientDataSet::assign(Field *field, const QVariant &value)
+{
+    if (m_calcContext) {
+        if (!field->isCalculated())
+            throw DataSetError(
+                QStringLiteral("Field %1 cannot be assigned while calculated fields are computed")
+                    .arg(quoted(field->fieldName())));
+        (*m_calcContext->calc)[field->m_slot] = value;
+        return;
+    }
+    if (field->isCalculated())
+        throw DataSetError(QStringLiteral("Field %1 is calculated; only the OnCalcFields handler sets it")
+                               .arg(quoted(field->fieldName())));
+    checkActive();
+    if (!isEditing())
+        throw DataSetError(
+            QStringLiteral("Data set %1 is not in edit or insert state").arg(quoted(objectName())));
+    if (field->isReadOnly())
+        throw DataSetError(QStringLiteral("Field %1 cannot be modified").arg(quoted(field->fieldName())));
+
+    // Assigned again while its own rule runs (directly or down a chain): that is the value to store.
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+        if (it->field == field) {
+            it->value = value;
+            return;
+        }
+    }
+
+    const quint64 session = m_editSession;
+    const std::size_t frame = m_pending.size();
+    m_pending.push_back(Pending{field, value});
+    try {
+        if (field->m_onValidate)
+            field->m_onValidate(*field);
+    } catch (...) {
+        m_pending.resize(frame);
+        throw;
+    }
+    const QVariant accepted = std::move(m_pending[frame].value);
+    m_pending.resize(frame);
+    // The rule may have posted or cancelled the row itself; then there is nothing left to store in.
+    if (!isEditing() || session != m_editSession)
+        return;
+    m_buffer[field->m_slot] = accepted;
+    if (!m_inNewRecord)
+        m_modified = true;
+    m_bufferCalcValid = false;
+    notifyRecordChanged(field);
+}
+
+// --- Navigation ------------------------------------------------------------------------------
+
+void ClientDataSet::checkActive() const
+{
+    if (!isActive())
+        throw DataSetError(QStringLiteral("Data set %1 is closed").arg(quoted(objectName())));
+}
+
+void ClientDataSet::checkCanModify() const
+{
+    if (m_readOnly)
+        throw DataSetError(QStringLiteral("Data set %1 is read-only").arg(quoted(objectName())));
+}
+
+void ClientDataSet::moveTo(int position, bool bof, bool eof)
+{
+    if (position == m_pos) {
+        if (bof != m_bof || eof != m_eof) {
+            m_bof = bof;
+            m_eof = eof;
+            notifyScrolled();
+        }
+        return;
+    }
+    call(m_beforeScroll);
+    m_pos = position;
+    m_bof = bof;
+    m_eof = eof;
+    notifyScrolled();
+    call(m_afterScroll);
+}
+
+void ClientDataSet::first()
+{
+    checkActive();
+    checkBrowseMode();
+    if (recordCount() == 0)
+        return;
+    moveTo(0, true, false);
+}
+
+void ClientDataSet::last()
+{
+    checkActive();
+    checkBrowseMode();
+    if (recordCount() == 0)
+        return;
+    moveTo(recordCount() - 1, false, true);
+}
+
+int ClientDataSet::moveBy(int distance)
+{
+    checkActive();
+    checkBrowseMode();
+    const int n = recordCount();
+    if (n == 0 || distance == 0)
+        return 0;
+    const int target = int(std::clamp<qint64>(qint64(m_pos) + distance, 0, n - 1));
+    const int moved = target - m_pos;
+    if (distance > 0)
+        moveTo(target, moved > 0 ? false : m_bof, moved < distance);
+    else
+        moveTo(target, moved > distance, moved < 0 ? false : m_eof);
+    return moved;
+}
+
+int ClientDataSet::recNo() const
+{
+    if (m_calcContext)
+        return m_calcContext->viewRow + 1;
+    if (!isActive())
+        return 0;
+    return viewCurrentRow() + 1;
+}
+
+void ClientDataSet::setRecNo(int recNo)
+{
+    checkActive();
+    checkBrowseMode();
+    if (recordCount() == 0)
+        return;
+    moveTo(std::clamp(recNo, 1, recordCount()) - 1, false, false);
+}
+
+void ClientDataSet::setViewCurrentRow(int row)
+{
+    checkActive();
+    if (row < 0 || row >= viewRowCount() || row == viewCurrentRow())
+        return;
+    const RowId target = order()[storedPositionOfView(row)];
+    checkBrowseMode();
+    const auto &rows = order();
+    const int position = int(std::find(rows.begin(), rows.end(), target) - rows.begin());
+    if (position < recordCount())
+        moveTo(position, false, false);
+}
+
+bool ClientDataSet::locate(const QString &fieldName, const QVariant &value, LocateOptions options)
+{
+    checkActive();
+    checkBrowseMode();
+    const Field *f = fieldByName(fieldName);
+    const bool asText = f->dataType() == FieldType::String;
+    const Qt::CaseSensitivity cs =
+        options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QString keyText = value.toString();
+    const QVariant key = asText ? QVariant() : f->converted(value, false);
+    const int n = recordCount();
+    for (int i = 0; i < n; ++i) {
+        const QVariant v = viewValue(i, f);
+        bool match;
+        if (value.isNull())
+            match = v.isNull();
+        else if (asText)
+            match = options.testFlag(PartialKey) ? f->textOf(v).startsWith(keyText, cs)
+                                                 : f->textOf(v).compare(keyText, cs) == 0;
+        else
+            match = !v.isNull() && f->floatOf(v) == f->floatOf(key);
+        if (match) {
+            moveTo(i, false, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- Editing ---------------------------------------------------------------------------------
+
+void ClientDataSet::setState(DataSetState state)
+{
+    m_state = state;
+}
+
+void ClientDataSet::endEditSession()
+{
+    m_buffer.clear();
+    m_bufferCalc.clear();
+    m_bufferCalcValid = false;
+    m_pending.clear();
+    m_modified = false;
+    m_insertPos = -1;
+    ++m_editSession;
+}
+
+void ClientDataSet::edit()
+{
+    checkActive();
+    if (isEditing())
+        return;
+    if (recordCount() == 0) {
+        insert();
+        return;
+    }
+    checkCanModify();
+    call(m_beforeEdit);
+    m_buffer = m_rows[order()[m_pos]].data;
+    m_bufferCalcValid = false;
+    m_modified = false;
+    ++m_editSession;
+    setState(DataSetState::Edit);
+    notifyState();
+    notifyRecordChanged(nullptr);
+    call(m_afterEdit);
+}
+
+void ClientDataSet::insert()
+{
+    beginInsert(false);
+}
+
+void ClientDataSet::append()
+{
+    beginInsert(true);
+}
+
+void ClientDataSet::beginInsert(bool append)
+{
+    checkActive();
+    checkBrowseMode();
+    checkCanModify();
+    call(m_beforeInsert);
+    call(m_beforeScroll);
+    const int n = recordCount();
+    if (append && n > 0)
+        m_pos = n - 1;
+    m_appending = append;
+    m_insertPos = append ? n : std::max(m_pos, 0);
+    m_buffer = QList<QVariant>(m_dataSlots);
+    m_bufferCalcValid = false;
+    m_modified = false;
+    ++m_editSession;
+    ++m_calcEpoch;
+    setState(DataSetState::Insert);
+    notifyState();
+    m_inNewRecord = true;
+    try {
+        call(m_onNewRecord);
+    } catch (...) {
+        m_inNewRecord = false;
+        endEditSession();
+        ++m_calcEpoch;
+        setState(DataSetState::Browse);
+        notifyState();
+        notifyDataSetChanged();
+        throw;
+    }
+    m_inNewRecord = false;
+    m_modified = false;
+    m_bof = m_eof = false;
+    notifyDataSetChanged();
+    call(m_afterInsert);
+    call(m_afterScroll);
+}
+
+void ClientDataSet::updateRecord()
+{
+    checkActive();
+    if (!isEditing())
+        throw DataSetError(
+            QStringLiteral("Data set %1 is not in edit or insert state").arg(quoted(objectName())));
+    if (m_disableCount > 0)
+        return;
+    for (DataSource *source : liveSources())
+        if (m_sources.contains(source))
+            source->updateData();
+}
+
+void ClientDataSet::post()
+{
+    updateRecord();
+    if (!isEditing())
+        return;
+    call(m_beforePost);
+    if (!isEditing())
+        return;
+    if (m_state == DataSetState::Edit)
+        storeEdit();
+    else
+        storeInsert();
+    endEditSession();
+    m_bof = m_eof = recordCount() == 0;
+    setState(DataSetState::Browse);
+    notifyState();
+    notifyDataSetChanged();
+    call(m_afterPost);
+}
+
+void ClientDataSet::cancel()
+{
+    if (!isEditing())
+        return;
+    call(m_beforeCancel);
+    if (!isEditing())
+        return;
+    const bool inserting = m_state == DataSetState::Insert;
+    endEditSession();
+    if (inserting)
+        ++m_calcEpoch;
+    m_bof = m_eof = recordCount() == 0;
+    setState(DataSetState::Browse);
+    notifyState();
+    notifyDataSetChanged();
+    call(m_afterCancel);
+}
+
+void ClientDataSet::checkBrowseMode()
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    updateRecord();
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void ClientDataSet::deleteRecord()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (recordCount() == 0)
+        throw DataSetError(
+            QStringLiteral("Data set %1 is empty: there is no row to delete").arg(quoted(objectName())));
+    checkCanModify();
+    call(m_beforeDelete);
+    call(m_beforeScroll);
+    const bool wasEditing = isEditing();
+    if (wasEditing)
+        endEditSession();
+    const RowId id = order()[m_pos];
+    for (const auto &a : m_aggregates)
+        a->remove(m_rows[id].data[a->m_field->m_slot]);
+    if (m_indexField)
+        m_natural.erase(m_natural.begin() + naturalPosition(id));
+    order().erase(order().begin() + m_pos);
+    freeRow(id);
+    m_pos = std::min(m_pos, recordCount() - 1);
+    m_bof = m_eof = recordCount() == 0;
+    ++m_calcEpoch;
+    setState(DataSetState::Browse);
+    if (wasEditing)
+        notifyState();
+    notifyDataSetChanged();
+    call(m_afterDelete);
+    call(m_afterScroll);
+}
+
+void ClientDataSet::cancelUpdates()
+{
+    checkActive();
+    cancel();
+    const int keep = m_pos;
+    std::vector<QList<QVariant>> loaded = m_loaded;
+    installRows(std::move(loaded));
+    m_pos = recordCount() == 0 ? -1 : std::clamp(keep, 0, recordCount() - 1);
+    m_bof = m_eof = recordCount() == 0;
+    notifyDataSetChanged();
+}
+
+// --- Order -----------------------------------------------------------------------------------
+
+void ClientDataSet::setIndexFieldNames(const QString &fieldName)
+{
+    if (isActive()) {
+        checkBrowseMode();
+        Field *previous = m_indexField;
+        const QString previousNames = m_indexFieldNames;
+        const bool hadRow = m_pos >= 0;
+        const RowId current = hadRow ? order()[m_pos] : 0;
+        m_indexFieldNames = fieldName;
+        try {
+            bindIndex();
+        } catch (...) {
+            m_indexFieldNames = previousNames;
+            m_indexField = previous;
+            throw;
+        }
+        applyIndex();
+        if (hadRow)
+            m_pos = int(std::find(order().begin(), order().end(), current) - order().begin());
+        ++m_calcEpoch;
+        notifyDataSetChanged();
+    } else {
+        m_indexFieldNames = fieldName;
+    }
+    m_indexName.clear();
+}
+
+void ClientDataSet::addIndex(const QString &name, const QString &fieldName)
+{
+    for (auto &def : m_indexDefs) {
+        if (def.first.compare(name, Qt::CaseInsensitive) == 0) {
+            def.second = fieldName;
+            return;
+        }
+    }
+    m_indexDefs.append({name, fieldName});
+}
+
+void ClientDataSet::clearIndexes()
+{
+    m_indexDefs.clear();
+    if (!m_indexName.isEmpty())
+        setIndexFieldNames(QString());
+}
+
+void ClientDataSet::setIndexName(const QString &name)
+{
+    if (name.isEmpty()) {
+        setIndexFieldNames(QString());
+        return;
+    }
+    for (const auto &def : std::as_const(m_indexDefs)) {
+        if (def.first.compare(name, Qt::CaseInsensitive) == 0) {
+            setIndexFieldNames(def.second);
+            m_indexName = def.first;
+            return;
+        }
+    }
+    throw DataSetError(QStringLiteral("Index %1 not found").arg(quoted(name)));
+}
+
+// --- Controls and notifications --------------------------------------------------------------
+
+void ClientDataSet::enableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount > 0)
+        return;
+    notifyState();
+    if (isActive())
+        notifyDataSetChanged();
+}
+
+QList<DataSource *> ClientDataSet::liveSources() const
+{
+    return m_sources;
+}
+
+void ClientDataSet::addSource(DataSource *source)
+{
+    if (!m_sources.contains(source))
+        m_sources.append(source);
+}
+
+void ClientDataSet::removeSource(DataSource *source)
+{
+    m_sources.removeAll(source);
+}
+
+void ClientDataSet::notifyState()
+{
+    if (m_disableCount > 0)
+        return;
+    for (DataSource *source : liveSources())
+        if (m_sources.contains(source))
+            source->sync();
+}
+
+void ClientDataSet::notifyRecordChanged(Field *field)
+{
+    if (m_disableCount > 0)
+        return;
+    for (DataSource *source : liveSources())
+        if (m_sources.contains(source))
+            source->recordChanged(field);
+}
+
+void ClientDataSet::notifyDataSetChanged()
+{
+    if (m_disableCount > 0)
+        return;
+    for (DataSource *source : liveSources())
+        if (m_sources.contains(source))
+            source->dataSetChanged();
+}
+
+void ClientDataSet::notifyScrolled()
+{
+    if (m_disableCount > 0)
+        return;
+    for (DataSource *source : liveSources())
+        if (m_sources.contains(source))
+            source->scrolled();
+}
+
+} // namespace platform

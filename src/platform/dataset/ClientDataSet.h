@@ -1,0 +1,330 @@
+// The in-memory data set: rows opened from a query result (or copied from another data set),
+// a current row, navigation, editing one row at a time with Before/After events, field rules,
+// sums kept as rows change, a change log that can be cancelled, ordering by a field, and
+// notifications to data sources (and through them to controls and item models).
+//
+// Editing works on a copy of the current row (or on a new row): fields read and write that copy,
+// Post stores it, Cancel drops it. A handler that throws (Abort or any error) stops the operation
+// it belongs to and leaves the data set as it was before that operation.
+#pragma once
+
+#include "platform/dataset/DataSetState.h"
+#include "platform/dataset/FieldType.h"
+
+#include <QFlags>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class Aggregate;
+class DataSource;
+class Field;
+struct QueryColumn;
+class QueryResult;
+
+class ClientDataSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Event = std::function<void(ClientDataSet &)>;
+    using Provider = std::function<std::unique_ptr<QueryResult>()>;
+
+    enum LocateOption {
+        CaseInsensitive = 0x1,
+        PartialKey = 0x2, // text fields: the row's text starts with the key
+    };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    explicit ClientDataSet(const QString &name = {}, QObject *parent = nullptr);
+    ~ClientDataSet() override;
+
+    QString name() const { return objectName(); }
+
+    // --- Fields -------------------------------------------------------------------------------
+    // Persistent fields, defined while the data set is closed. When any persistent data field
+    // exists, the data set has exactly the persistent fields, in their order, and each data field
+    // takes the result column of its name (compared without regard to case); a missing column
+    // fails the open with "Field 'X' not found". Without persistent data fields, one field is
+    // made per column, in column order (keeping label, format and handler of a same-named field
+    // of the previous open), followed by the persistent calculated fields.
+    Field *addField(const QString &name, FieldType type, int size = 0);
+    // A calculated field: not stored, set by the OnCalcFields handler for each row.
+    Field *addCalculatedField(const QString &name, FieldType type, int size = 0);
+    int fieldCount() const { return int(m_fields.size()); }
+    Field *field(int index) const;
+    QList<Field *> fields() const;
+    Field *findField(const QString &name) const;   // nullptr when there is none
+    Field *fieldByName(const QString &name) const; // throws DataSetError "Field 'X' not found"
+
+    // --- Sums ---------------------------------------------------------------------------------
+    // expression is "sum(FIELD)" over a Float or Integer data field. Kept while the data set is
+    // open; may be added at any time.
+    Aggregate *addAggregate(const QString &name, const QString &expression);
+    Aggregate *findAggregate(const QString &name) const;
+    Aggregate *aggregateByName(const QString &name) const; // throws DataSetError
+
+    // --- Opening and closing ------------------------------------------------------------------
+    // Reads every row of the result. BeforeOpen runs first; then AfterOpen and, when there is a
+    // row, AfterScroll. On an error while reading, the data set stays closed. Opening an open data
+    // set is an error: close it first.
+    void open(std::unique_ptr<QueryResult> result);
+    // Where open() and refresh() get their result (the statement of the data layer).
+    void setProvider(Provider provider) { m_provider = std::move(provider); }
+    void open();
+    // Reads the provider's result again in place of the rows (posting or cancelling an edit
+    // first); the current row number is kept as far as the new rows allow. The change log starts
+    // again from the new rows. No open or scroll events run.
+    void refresh();
+    // BeforeClose, then the rows and any pending edit are dropped, then AfterClose.
+    void close();
+    bool isActive() const { return m_state != DataSetState::Inactive; }
+    DataSetState state() const { return m_state; }
+    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+
+    // Replaces the whole content with the stored rows of source, in its current order: closes
+    // this data set if open and opens it with the source's data fields (name, type, width,
+    // label, format) unless it has persistent ones. The copy starts with an empty change log.
+    void copyFrom(const ClientDataSet &source);
+
+    // --- Navigation ---------------------------------------------------------------------------
+    // Each first posts or cancels a pending edit (see checkBrowseMode). BeforeScroll and
+    // AfterScroll run when the current row changes.
+    void first();
+    void last();
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
+    int moveBy(int distance); // returns the number of rows actually moved
+    // Bof: after first(), or a move that tried to go before the first row. Eof: after last(), or
+    // a move that tried to go past the last row. Both are true on an empty data set.
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    // 1-based position of the current row in the current order (of the new row while
+    // inserting); 0 when there is none.
+    int recNo() const;
+    void setRecNo(int recNo);
+    // Stored rows; a row being inserted counts once posted.
+    int recordCount() const { return int(order().size()); }
+    bool isEmpty() const { return recordCount() == 0 && m_state != DataSetState::Insert; }
+    // Moves to the first row, in the current order, whose field equals value (text fields compare
+    // texts, with the options); returns false and stays when there is none.
+    bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
+
+    // --- Editing ------------------------------------------------------------------------------
+    // BeforeEdit, Edit state, AfterEdit. Nothing when already editing; inserts on an empty data set.
+    void edit();
+    // A new row before the current one (insert) or after the last (append): BeforeInsert,
+    // BeforeScroll, Insert state, OnNewRecord, AfterInsert, AfterScroll. What OnNewRecord assigns
+    // does not count as a modification. An exception in OnNewRecord abandons the new row.
+    void insert();
+    void append();
+    // Asks the controls to write what they hold (updateRecord), BeforePost, stores the row,
+    // Browse state, AfterPost. With an order by a field, the row moves to its place.
+    void post();
+    // BeforeCancel, drops the pending edit or new row, AfterCancel. Nothing when not editing.
+    void cancel();
+    // BeforeDelete, BeforeScroll, removes the current row (a new row is cancelled instead),
+    // AfterDelete, AfterScroll. The next row becomes current, or the last one.
+    void deleteRecord();
+    // True once a field was assigned in this edit (not counting OnNewRecord).
+    bool isModified() const { return m_modified; }
+    // When editing: updateRecord, then post when modified, cancel otherwise.
+    void checkBrowseMode();
+    // Tells the controls to write the values they hold into the fields.
+    void updateRecord();
+    // A read-only data set refuses edit, insert and delete.
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool canModify() const { return isActive() && !m_readOnly; }
+
+    // Restores the rows as they were loaded (opened, copied or refreshed), cancelling a pending
+    // edit first; the current row number is kept as far as the rows allow.
+    void cancelUpdates();
+
+    // --- Order --------------------------------------------------------------------------------
+    // Orders the rows by one data field, ascending and stable (rows with equal values keep their
+    // loaded order); empty restores the loaded order. Text is ordered by its Big5 bytes, nulls
+    // first. The current row stays current. The order stays across close and open.
+    void setIndexFieldNames(const QString &fieldName);
+    QString indexFieldNames() const { return m_indexFieldNames; }
+    // Named orders: defining one changes nothing until it is chosen by name.
+    void addIndex(const QString &name, const QString &fieldName);
+    void clearIndexes();
+    void setIndexName(const QString &name); // empty restores the loaded order
+    QString indexName() const { return m_indexName; }
+
+    // --- Controls -----------------------------------------------------------------------------
+    // While disabled (calls nest), data sources and their controls receive no notification.
+    // Enabling the last time tells them the state if it changed and that all data changed.
+    void disableControls() { ++m_disableCount; }
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // --- Events -------------------------------------------------------------------------------
+    void setBeforeOpen(Event e) { m_beforeOpen = std::move(e); }
+    void setAfterOpen(Event e) { m_afterOpen = std::move(e); }
+    void setBeforeClose(Event e) { m_beforeClose = std::move(e); }
+    void setAfterClose(Event e) { m_afterClose = std::move(e); }
+    void setBeforeScroll(Event e) { m_beforeScroll = std::move(e); }
+    void setAfterScroll(Event e) { m_afterScroll = std::move(e); }
+    void setBeforeInsert(Event e) { m_beforeInsert = std::move(e); }
+    void setAfterInsert(Event e) { m_afterInsert = std::move(e); }
+    void setBeforeEdit(Event e) { m_beforeEdit = std::move(e); }
+    void setAfterEdit(Event e) { m_afterEdit = std::move(e); }
+    void setBeforePost(Event e) { m_beforePost = std::move(e); }
+    void setAfterPost(Event e) { m_afterPost = std::move(e); }
+    void setBeforeCancel(Event e) { m_beforeCancel = std::move(e); }
+    void setAfterCancel(Event e) { m_afterCancel = std::move(e); }
+    void setBeforeDelete(Event e) { m_beforeDelete = std::move(e); }
+    void setAfterDelete(Event e) { m_afterDelete = std::move(e); }
+    void setOnNewRecord(Event e) { m_onNewRecord = std::move(e); }
+    // Sets the calculated fields of one row. While it runs, fields read that row, recNo() is that
+    // row's position, and only calculated fields may be assigned. It runs when a calculated value
+    // is read and the row, its position or its order changed since the last run.
+    void setOnCalcFields(Event e);
+
+    // --- Views --------------------------------------------------------------------------------
+    // Rows as a grid shows them: the stored rows in the current order with, while inserting, the
+    // new row at its place. Row numbers are 0-based.
+    int viewRowCount() const;
+    int viewCurrentRow() const; // -1 when there is no row
+    QVariant viewValue(int row, const Field *field) const;
+    // Makes a view row current: posts or cancels a pending edit of another row first.
+    void setViewCurrentRow(int row);
+
+private:
+    friend class Field;
+    friend class Aggregate;
+    friend class DataSource;
+
+    using RowId = quint32;
+    struct Row
+    {
+        QList<QVariant> data;
+        QList<QVariant> calc;
+        quint64 calcEpoch = 0;
+        qint64 seq = 0; // place in the loaded order while ordered by a field
+    };
+    struct Pending
+    {
+        const Field *field;
+        QVariant value;
+    };
+    struct CalcContext
+    {
+        int viewRow;
+        const QList<QVariant> *data;
+        QList<QVariant> *calc;
+    };
+    class SortKey;
+
+    // fields
+    Field *makeField(const QString &name, FieldType type, int size, bool calculated, bool persistent);
+    bool hasPersistentDataFields() const;
+    void bindColumns(const QList<QueryColumn> &columns, std::vector<int> &columnOfSlot,
+                     const QList<const Field *> &templates = {});
+    void renumberFields();
+    void bindAggregates();
+    void bindIndex();
+
+    // reading values
+    const std::vector<RowId> &order() const { return m_indexField ? m_sorted : m_natural; }
+    std::vector<RowId> &order() { return m_indexField ? m_sorted : m_natural; }
+    QVariant currentValue(const Field *field) const;
+    const QList<QVariant> &calcValues(int viewRow, RowId id) const;
+    void computeCalc(int viewRow, const QList<QVariant> &data, QList<QVariant> &calc) const;
+    int storedPositionOfView(int viewRow) const; // -1 for the new row
+
+    // writing values
+    void assign(Field *field, const QVariant &value);
+
+    // rows
+    void loadRows(QueryResult &result);
+    void installRows(std::vector<QList<QVariant>> rows);
+    void dropRows();
+    RowId newRow(QList<QVariant> data);
+    void freeRow(RowId id);
+    void applyIndex();
+    int sortedPosition(RowId id) const;
+    int naturalPosition(RowId id) const;
+    void rebuildAggregates();
+    void rebuildAggregate(Aggregate &aggregate) const;
+    void storeEdit();
+    void storeInsert();
+
+    // state and events
+    void checkActive() const;
+    void checkCanModify() const;
+    void beginInsert(bool append);
+    void finishOpen();
+    void moveTo(int position, bool bof, bool eof);
+    void setState(DataSetState state);
+    void endEditSession();
+    void call(const Event &event)
+    {
+        if (event)
+            event(*this);
+    }
+
+    // notifications
+    void notifyState();
+    void notifyRecordChanged(Field *field);
+    void notifyDataSetChanged();
+    void notifyScrolled();
+    QList<DataSource *> liveSources() const;
+    void addSource(DataSource *source);
+    void removeSource(DataSource *source);
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    int m_dataSlots = 0;
+    int m_calcSlots = 0;
+    std::vector<std::unique_ptr<Aggregate>> m_aggregates;
+
+    QList<QPair<QString, QString>> m_indexDefs; // name, field
+    QString m_indexName;
+    QString m_indexFieldNames;
+    Field *m_indexField = nullptr; // bound while open
+
+    std::vector<Row> m_rows;
+    std::vector<RowId> m_freeRows;
+    std::vector<RowId> m_natural; // loaded order with inserts and deletes
+    std::vector<RowId> m_sorted;  // the order by m_indexField
+    qint64 m_nextSeq = 0;
+    std::vector<QList<QVariant>> m_loaded; // the change log's starting point, shared with the rows
+
+    DataSetState m_state = DataSetState::Inactive;
+    int m_pos = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    QList<QVariant> m_buffer; // the row being edited or inserted
+    mutable QList<QVariant> m_bufferCalc;
+    mutable bool m_bufferCalcValid = false;
+    int m_insertPos = -1; // view row of the new row
+    bool m_appending = false;
+    quint64 m_editSession = 0;
+    bool m_modified = false;
+    bool m_inNewRecord = false;
+    bool m_readOnly = false;
+    std::vector<Pending> m_pending; // values being validated, innermost last
+    mutable CalcContext *m_calcContext = nullptr;
+    mutable quint64 m_calcEpoch = 1;
+
+    int m_disableCount = 0;
+    quint64 m_layoutVersion = 0; // changes at every open, close and copy
+    QList<DataSource *> m_sources;
+    Provider m_provider;
+
+    Event m_beforeOpen, m_afterOpen, m_beforeClose, m_afterClose, m_beforeScroll, m_afterScroll;
+    Event m_beforeInsert, m_afterInsert, m_beforeEdit, m_afterEdit, m_beforePost, m_afterPost;
+    Event m_beforeCancel, m_afterCancel, m_beforeDelete, m_afterDelete, m_onNewRecord, m_onCalcFields;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataSet::LocateOptions)
+
+} // namespace platform

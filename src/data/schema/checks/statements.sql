@@ -2,8 +2,8 @@
 -- against a freshly created schema. Run it on a copy of a new database:
 --   isql-fb -q -ch UTF8 -user SYSDBA -i statements.sql /path/copy.fdb
 -- Every statement must prepare and run. The EXECUTE BLOCKs compare results with the expected
--- ones and raise CHECK_FAILED otherwise. The closing tables and the exception made here are
--- dropped at the end and every row written is rolled back.
+-- ones and raise CHECK_FAILED otherwise. The closing tables, the exception and the rows made
+-- here are removed at the end, so the file also runs statement by statement, each committed.
 SET BAIL ON;
 CREATE OR ALTER EXCEPTION CHECK_FAILED 'schema check failed';
 
@@ -246,6 +246,10 @@ ORDER BY 1, 2, 3;
 DELETE FROM INSTORAGEBK_SUB WHERE MASTERBILLID = '200603090001';
 DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = '200603090001';
 
-ROLLBACK;
+-- Removing the sample rows.
+DELETE FROM TEMP_DAYAVG WHERE PROD_ID = '10010101' AND CHG_DATE = '2006/03/09';
+DELETE FROM TEMP_INSTBKID WHERE BILL_DATE = '2006/03/09';
+DELETE FROM SYS_FORMDATA WHERE Form_name = 'FormDrovemarle';
+COMMIT;
 DROP EXCEPTION CHECK_FAILED;
 COMMIT;

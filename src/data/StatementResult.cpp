@@ -10,6 +10,13 @@ namespace data {
 
 StatementResult::StatementResult(Statement &statement) : m_statement(statement) {}
 
+StatementResult::StatementResult(std::unique_ptr<Statement> statement)
+    : m_owned(std::move(statement)), m_statement(*m_owned)
+{
+}
+
+StatementResult::~StatementResult() = default;
+
 int StatementResult::columnCount() const
 {
     return m_statement.columnCount();

@@ -4,6 +4,8 @@
 
 #include "platform/dataset/QueryResult.h"
 
+#include <memory>
+
 namespace data {
 
 class Statement;
@@ -13,6 +15,9 @@ class StatementResult : public platform::QueryResult
 public:
     // The statement must be open (Statement::open) and outlive this result.
     explicit StatementResult(Statement &statement);
+    // Owns the statement (open already), for a data set that reads the result later.
+    explicit StatementResult(std::unique_ptr<Statement> statement);
+    ~StatementResult() override;
 
     int columnCount() const override;
     platform::QueryColumn column(int index) const override;
@@ -20,6 +25,7 @@ public:
     QVariant value(int column) const override;
 
 private:
+    std::unique_ptr<Statement> m_owned;
     Statement &m_statement;
 };
 

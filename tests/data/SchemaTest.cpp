@@ -44,16 +44,32 @@ TEST(SchemaTest, ClosingDateStatementsReadTheGreatestClosingTable)
 TEST(SchemaTest, BillTablesHoldTheirRecordsFieldForField)
 {
     Attachment db = Attachment::open(testsupport::embeddedParams(testsupport::copyOfSchemaDatabase()));
+    // The records' fields come first, in record order; the lines carry a generated key after them,
+    // since two lines of one bill may share their entry time.
     struct Table
     {
         const char *name;
-        int columns;
+        int fields;
+        const char *first;
+        const char *last;
+        const char *extra;
     };
-    for (const Table &t : {Table{"INSTORAGEBK_MASTER", 39}, Table{"INSTORAGEBK_SUB", 51}}) {
-        const QVariant n = single(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
-                                                     "RDB$RELATION_NAME = '%1'")
-                                          .arg(QLatin1String(t.name)));
-        EXPECT_EQ(n.toInt(), t.columns) << t.name;
+    for (const Table &t : {Table{"INSTORAGEBK_MASTER", 39, "MASTERBILLID", nullptr, nullptr},
+                           Table{"INSTORAGEBK_SUB", 51, "MASTERBILLID", "TAX_KIND", "ROW_ID"}}) {
+        Transaction r(db, TransactionKind::ReadOnly);
+        Statement s(r, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS F FROM RDB$RELATION_FIELDS "
+                                      "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"));
+        s.bind(QStringLiteral("T"), QLatin1String(t.name));
+        s.open(r);
+        QStringList names;
+        while (s.next())
+            names.append(s.text(QStringLiteral("F")));
+        ASSERT_EQ(names.size(), t.fields + (t.extra ? 1 : 0)) << t.name;
+        EXPECT_EQ(names.first(), QLatin1String(t.first)) << t.name;
+        if (t.last)
+            EXPECT_EQ(names.at(t.fields - 1), QLatin1String(t.last)) << t.name;
+        if (t.extra)
+            EXPECT_EQ(names.last(), QLatin1String(t.extra)) << t.name;
     }
     // Bill text keeps Traditional Chinese in its Big5 width.
     Transaction w(db);

@@ -86,8 +86,8 @@ Field *ClientDataSet::makeField(const QString &name, FieldType type, int size, b
                                 bool persistent)
 {
     if (isActive())
-        throw DataSetError(
-            QStringLiteral("Fields of data set %1 can be defined only while it is closed").arg(quoted(name)));
+        throw DataSetError(QStringLiteral("Fields of data set %1 can be defined only while it is closed")
+                               .arg(quoted(objectName())));
     if (name.isEmpty())
         throw DataSetError(QStringLiteral("A field needs a name"));
     if (findField(name))
@@ -734,8 +734,7 @@ void ClientDataSet::assign(Field *field, const QVariant &value)
     if (!isEditing() || session != m_editSession)
         return;
     m_buffer[field->m_slot] = accepted;
-    if (!m_inNewRecord)
-        m_modified = true;
+    m_modified = true;
     m_bufferCalcValid = false;
     notifyRecordChanged(field);
 }
@@ -934,11 +933,9 @@ void ClientDataSet::beginInsert(bool append)
     ++m_calcEpoch;
     setState(DataSetState::Insert);
     notifyState();
-    m_inNewRecord = true;
     try {
         call(m_onNewRecord);
     } catch (...) {
-        m_inNewRecord = false;
         endEditSession();
         ++m_calcEpoch;
         setState(DataSetState::Browse);
@@ -946,8 +943,7 @@ void ClientDataSet::beginInsert(bool append)
         notifyDataSetChanged();
         throw;
     }
-    m_inNewRecord = false;
-    m_modified = false;
+    m_modified = false; // what OnNewRecord assigned is no modification
     m_bof = m_eof = false;
     notifyDataSetChanged();
     call(m_afterInsert);

@@ -309,7 +309,6 @@ private:
     bool m_appending = false;
     quint64 m_editSession = 0;
     bool m_modified = false;
-    bool m_inNewRecord = false;
     bool m_readOnly = false;
     std::vector<Pending> m_pending; // values being validated, innermost last
     mutable CalcContext *m_calcContext = nullptr;

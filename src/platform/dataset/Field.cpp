@@ -184,6 +184,9 @@ QVariant Field::converted(const QVariant &value, bool assigned) const
     if (value.isNull())
         return {};
     const int id = value.typeId();
+    // Loaded values mostly come with the field's type already: keep them as they are.
+    if (!assigned && m_type == FieldType::String && id == QMetaType::QString)
+        return static_cast<const QString *>(value.constData())->isEmpty() ? QVariant() : value;
     switch (m_type) {
     case FieldType::String: {
         const QString text = convertedText(value.toString(), assigned);

@@ -66,9 +66,10 @@ public:
     void clear() { setValue(QVariant()); }
 
     // The rule bound to the field. It runs on every assignment in Edit or Insert state, also of an
-    // equal value. It sees the new value of this field and the stored values of the others; a
-    // value it assigns to another field runs that field's handler before it is stored, so rules
-    // chain. Throwing (Abort or any error) refuses the value: this field keeps its former value,
+    // equal value. It sees the new value of this field and the stored values of the others (a
+    // field whose handler is still running further up a chain shows the value being assigned to
+    // it); a value it assigns to another field runs that field's handler before it is stored, so
+    // rules chain. Throwing (Abort or any error) refuses the value: this field keeps its former value,
     // fields already assigned by the chain keep theirs. A handler that assigns its own field
     // replaces the value being stored, without running again.
     void setOnValidate(ValidateHandler handler) { m_onValidate = std::move(handler); }

@@ -120,6 +120,24 @@ TEST_F(DataSetModelTest, TheModelFollowsTheEditCycleRowByRow)
     EXPECT_EQ(model.rowCount(), 3);
 }
 
+TEST_F(DataSetModelTest, EnablingControlsBringsTheModelUpToDateAtOnce)
+{
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    ds.disableControls();
+    for (const char *key : {"x", "y", "z"}) {
+        ds.append();
+        ds.fieldByName("KEYINTIME")->setAsString(key);
+        ds.post();
+    }
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(inserted.count(), 0);
+    ds.enableControls();
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(text(5, 0), "z");
+    EXPECT_EQ(model.currentRow(), 5);
+}
+
 TEST_F(DataSetModelTest, TheModelFollowsTheSourceToAnotherDataSet)
 {
     ClientDataSet other("CDS_FAC2");

@@ -1,0 +1,37 @@
+// The host directory and its one override.
+#include "platform/desktop/HostDirectory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QVariant>
+
+namespace platform {
+
+namespace {
+// Kept on the application object, so that a host and the module it loads share it.
+constexpr char kProperty[] = "suite.hostDirectory";
+} // namespace
+
+QString HostDirectory::path()
+{
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        const QString overridden = app->property(kProperty).toString();
+        if (!overridden.isEmpty())
+            return overridden;
+        return QCoreApplication::applicationDirPath();
+    }
+    return QDir::currentPath();
+}
+
+void HostDirectory::setOverride(const QString &path)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->setProperty(kProperty, path.isEmpty() ? QVariant() : QVariant(QDir(path).absolutePath()));
+}
+
+QString HostDirectory::filePath(const QString &fileName)
+{
+    return QDir(path()).filePath(fileName);
+}
+
+} // namespace platform

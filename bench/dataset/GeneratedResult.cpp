@@ -11,14 +11,14 @@ namespace {
 // Column kinds in the order of the columns() list.
 enum Kind { Code, Date, Name, Empty, Number };
 
-struct ColumnSpec
+struct ColumnShape
 {
     const char *name;
     Kind kind;
     int width;
 };
 
-const ColumnSpec kSpecs[] = {
+const ColumnShape kShapes[] = {
     {"MASTERBILLID", Code, 20}, {"KEYINTIME", Code, 20},   {"PROD_ID", Code, 20},    {"PROD_NAME", Name, 50},
     {"PROD_SCALE", Name, 30},   {"QTY", Number, 0},        {"UNITNAME", Name, 10},   {"STD_COST", Number, 0},
     {"AMT", Number, 0},         {"BILL_DATE", Date, 10},   {"STORE_ID", Code, 10},   {"STOCK_ID", Code, 10},
@@ -53,7 +53,7 @@ GeneratedResult::GeneratedResult(int rows) : m_columns(columns()), m_rows(rows) 
 QList<QueryColumn> GeneratedResult::columns()
 {
     QList<QueryColumn> out;
-    for (const ColumnSpec &c : kSpecs)
+    for (const ColumnShape &c : kShapes)
         out.append({c.name, c.kind == Number ? FieldType::Float : FieldType::String, c.width});
     return out;
 }
@@ -86,11 +86,11 @@ bool GeneratedResult::next()
         return false;
     const int r = m_current;
     m_values.clear();
-    for (int c = 0; c < int(std::size(kSpecs)); ++c) {
-        switch (kSpecs[c].kind) {
+    for (int c = 0; c < int(std::size(kShapes)); ++c) {
+        switch (kShapes[c].kind) {
         case Code:
             m_values.append(
-                QStringLiteral("C%1-%2").arg(r, 7, 10, QLatin1Char('0')).arg(c).left(kSpecs[c].width));
+                QStringLiteral("C%1-%2").arg(r, 7, 10, QLatin1Char('0')).arg(c).left(kShapes[c].width));
             break;
         case Date:
             m_values.append(QStringLiteral("2024/%1/%2")

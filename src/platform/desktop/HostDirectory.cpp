@@ -20,7 +20,7 @@ QString HostDirectory::path()
             return overridden;
         return QCoreApplication::applicationDirPath();
     }
-    return QDir::currentPath();
+    return QString(); // no application yet: there is no host directory, and never the working directory
 }
 
 void HostDirectory::setOverride(const QString &path)

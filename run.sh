@@ -15,4 +15,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "  xvfb-run -a -s '-screen 0 1400x900x24' ./run.sh" >&2
   exit 2
 fi
-exec "$HOST_DIR/suite-host" --open "$@"
+exec "$HOST_DIR/suite-host" --open mdi "$@"

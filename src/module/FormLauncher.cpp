@@ -1,0 +1,150 @@
+// The order of creating and showing a bill form, as the host contract fixes it.
+#include "module/FormLauncher.h"
+
+#include "billform/ui/TFormDrovemarle.h"
+#include "module/ModuleState.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <stdexcept>
+
+namespace module {
+
+namespace {
+
+ModuleState &state()
+{
+    return ModuleState::instance();
+}
+
+// Every bill form tells the host when it is destroyed, for whatever reason.
+TFormDrovemarle *createForm()
+{
+    auto *form = new TFormDrovemarle(nullptr); // creation step: throws when it fails, leaving no form
+    QObject::connect(form, &QObject::destroyed, [] { state().notifyClosed(); });
+    return form;
+}
+
+QMdiSubWindow *subWindowOf(QWidget *form)
+{
+    return form ? qobject_cast<QMdiSubWindow *>(form->parentWidget()) : nullptr;
+}
+
+// Ends a local event loop when the watched window is hidden or destroyed.
+class HideWatcher : public QObject
+{
+public:
+    HideWatcher(QWidget *watched, QEventLoop &loop) : m_loop(loop)
+    {
+        watched->installEventFilter(this);
+        connect(watched, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+} // namespace
+
+QWidget *FormLauncher::showChild(void *application, DrovemarleCloseCallback callback, int32_t value,
+                                 void *screen)
+{
+    // 1. The host's objects and context.
+    auto *app = static_cast<QApplication *>(application);
+    if (!app || app != QCoreApplication::instance())
+        throw std::runtime_error("ShowMdiForm: argument 1 is not the host's application object");
+    state().hostApplication = app;
+    state().hostMainWindow = nullptr;
+    auto *mainWindow = qobject_cast<QMainWindow *>(static_cast<QObject *>(screen));
+    state().hostMainWindow = mainWindow;
+    state().context = {callback, value};
+
+    // 2. Create the form (permission table, browsing connection, kept-open lists).
+    TFormDrovemarle *form = createForm();
+
+    // 3. Make it a child window of the host's multiple-document area.
+    QMdiArea *area = mainWindow ? qobject_cast<QMdiArea *>(mainWindow->centralWidget()) : nullptr;
+    if (!area) {
+        delete form;
+        throw std::runtime_error(
+            "Cannot create form. The main window is not a multiple-document frame window");
+    }
+    QMdiSubWindow *sub = area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(QStringLiteral("FormDrovemarleWindow"));
+    state().currentChild = form;
+
+    // 4. Place, show (the show step runs as it becomes visible) and bring it to the front.
+    sub->move(10, 10);
+    sub->show();
+    sub->raise();
+    area->setActiveSubWindow(sub);
+    if (!form->showStepError().isEmpty())
+        throw std::runtime_error(form->showStepError().toStdString());
+    // 5. Remembered above; returned to the host.
+    return form;
+}
+
+bool FormLauncher::showModal()
+{
+    TFormDrovemarle *form = createForm();
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+    if (!form->showStepError().isEmpty()) {
+        const std::string error = form->showStepError().toStdString();
+        delete form;
+        throw std::runtime_error(error);
+    }
+    QEventLoop loop;
+    {
+        HideWatcher watcher(form, loop);
+        if (form->isVisible())
+            loop.exec();
+    }
+    const bool ok = form->modalResult() == 1;
+    delete form;
+    return ok;
+}
+
+void FormLauncher::activate()
+{
+    QWidget *form = state().currentChild;
+    if (!form)
+        return;
+    if (QMdiSubWindow *sub = subWindowOf(form)) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    form->setFocus();
+}
+
+void FormLauncher::closeCurrent()
+{
+    QPointer<QWidget> form = state().currentChild;
+    if (!form)
+        return;
+    state().currentChild = nullptr;
+    QMdiSubWindow *sub = subWindowOf(form);
+    if (sub)
+        sub->close(); // runs the form's close step
+    else
+        form->close();
+    // Destroyed at once, so that the close notification arrives before CloseForm returns.
+    if (sub)
+        delete sub;
+    else
+        delete form.data();
+}
+
+} // namespace module

@@ -924,7 +924,6 @@ void ClientDataSet::beginInsert(bool append)
     const int n = recordCount();
     if (append && n > 0)
         m_pos = n - 1;
-    m_appending = append;
     m_insertPos = append ? n : std::max(m_pos, 0);
     m_buffer = QList<QVariant>(m_dataSlots);
     m_bufferCalcValid = false;

@@ -306,7 +306,6 @@ private:
     mutable QList<QVariant> m_bufferCalc;
     mutable bool m_bufferCalcValid = false;
     int m_insertPos = -1; // view row of the new row
-    bool m_appending = false;
     quint64 m_editSession = 0;
     bool m_modified = false;
     bool m_readOnly = false;

@@ -1,0 +1,151 @@
+// The bill form TFormDrovemarle without widgets: it owns the connections and the data sets of the
+// form, reads and writes the module's BillSettings, holds the view state, runs the show step and
+// the close step, and offers every command of the form's buttons and menus by its handler name.
+// Commands that later work fills exist already and do nothing yet.
+//
+// Life of a form, as the module drives it:
+//   DrovemarleFormLogic logic(hostDir, prompter);   // creation: Power.dat, connection, lookup lists
+//   // the widget binds DataSource1(), dataSets().DS_InstorageSub, viewState() ...
+//   logic.FormShow();     // when the form becomes visible: settings, header list, Bill.ini
+//   logic.click(Button::New); logic.N9Click(); ...        // user commands
+//   logic.FormClose();    // when the form closes: Bill.ini written, then freeRequested()
+// Every step throws on a database or file error with the layer's message (the form does not
+// finish opening); platform::Abort is a silent stop after a message already shown.
+#pragma once
+
+#include "baseform/BaseDataFormLogic.h"
+#include "billform/DrovemarleViewState.h"
+
+#include <QString>
+#include <memory>
+
+namespace data {
+class BillDataSets;
+class BrowsingConnection;
+class WritingConnection;
+} // namespace data
+
+namespace settings {
+struct BillSettings;
+}
+
+namespace billform {
+
+class DrovemarleFormLogic : public baseform::BaseDataFormLogic
+{
+    Q_OBJECT
+
+public:
+    static QString componentName(); // "FormDrovemarle"
+    static QString baseCaption();   // "寄賣退貨作業"
+
+    // The controls that Action1 (Ctrl+F1) distinguishes by focus.
+    enum class FocusedControl { SupplierCombo, EmployeeCombo, DepartmentCombo, LineGrid, Other };
+
+    // Creates the form's logic: loads Power.dat from hostDir (base creation step), opens the
+    // browsing connection from hostDir's connections file and opens the lookup lists
+    // (CDS_Provider, CDS_Employee, CDS_AccDep, CDS_PROJ). Throws platform::FileError,
+    // data::ConfigError or data::FbError; nothing is left open then. DataSource1 shows
+    // CDS_Instorage. settings defaults to the module's one record.
+    DrovemarleFormLogic(const QString &hostDir, platform::Prompter &prompter,
+                        settings::BillSettings &settings, QObject *parent = nullptr);
+    DrovemarleFormLogic(const QString &hostDir, platform::Prompter &prompter, QObject *parent = nullptr);
+    ~DrovemarleFormLogic() override;
+
+    settings::BillSettings &billSettings() const { return m_settings; }
+    data::BillDataSets &dataSets() const { return *m_data; }
+    data::BrowsingConnection &browsingConnection() const { return *m_browsing; }
+    // SQLConnection2, opened on demand by the commands that write.
+    data::WritingConnection &writingConnection() const { return *m_writing; }
+    DrovemarleViewState &viewState() { return m_view; }
+
+    // --- Show and close -------------------------------------------------------------------------
+    // The show step, in this order: the base step (the browse right); the bill kind and the
+    // caption; the period and its label; the header list of the bill kind (its lines load);
+    // user and store; the warehouse list; Quarvix.dat; the SYS_FORMDATA row; the purchase-kind
+    // question when INBILL_AUTOSHOW is exactly "True"; the number formats; the accounting-link box;
+    // Bill.ini; the last-input-column box. A failing step ends it with its error; the steps done
+    // stay done.
+    void FormShow() override;
+    // The close step: writes PID_CLASS, SUBGRID_INDEX (-1 when none) and acc_check (1/0) into
+    // Bill.ini, then asks for the form to be freed (freeRequested). Throws platform::FileError when
+    // Bill.ini cannot be written; the form is still freed then... by the caller's choice: the
+    // signal has already been emitted before the error is rethrown.
+    void FormClose();
+
+    // --- Toolbar (base handlers plus the form's part) -------------------------------------------
+    void SpeedButton1Click() override; // the gate, then the bill search (later work)
+    void SpeedButton2Click() override; // the gate, then printing (later work)
+    // The base status text; then: insert state asks for the focus in MaskEdit1
+    // (focusRequested("MaskEdit1")); "單據覆製" is enabled only while browsing.
+    void DataSource1StateChange() override;
+
+    // --- Buttons of the header and footer (later work fills them) -------------------------------
+    void SpeedButton3Click();                  // find a bill by its number
+    void SpeedButton4Click();                  // "單據回傳確認": the send-check program
+    void SpeedButton5Click();                  // "日期異動": rewrite the saved bill's accounting date
+    void bsSkinButton1Click();                 // "盤點機讀取": handheld-terminal import
+    void bsSkinButton2Click();                 // "單據覆製": copy a bill
+    void bsSkinDBEdit14ButtonClick();          // pick a project
+    void supplierLabelDblClick();              // double click on "廠商編號": supplier maintenance
+    void Action1Execute(FocusedControl focus); // Ctrl+F1: maintenance libraries
+
+    // --- Menus (later work fills them) ----------------------------------------------------------
+    // bsSkinPopupMenu1 (line grid): "新增明細", "刪除明細", "取消編輯".
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    // PopupUnit: the three unit entries.
+    void N11Click();
+    void N21Click();
+    void N31Click();
+    // bsSkinPopupMenuCode: "單品查詢", "包裝查詢", "歷史商品".
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void historyProductClick();
+    // bsSkinPopupMenu2 "年月選擇": "01".."12" (month 1..12), "本月", "上年度", "次年度".
+    void monthItemClick(int month);
+    void thisMonthClick();
+    void priorYearClick();
+    void nextYearClick();
+    // bsSkinPopupMenu3 (top band): "歷史進價".
+    void N8Click();
+    // bsSkinPopupMenu4 (query menu over "查詢F1"): "主檔查詢", "子檔查詢", "篩選查詢".
+    void N9Click();
+    void N10Click();
+    void N12Click();
+
+    // --- Line grid (later work fills them) --------------------------------------------------------
+    void bsSkinDBGrid1EditButtonClick(const QString &fieldName);
+    void bsSkinDBGrid1TitleClick(const QString &fieldName);
+    // The mouse over the top band (the supplier code to the purchase-history window) and pressed
+    // on "關閉" (the word "Close").
+    void bandMouseMove();
+    void SpeedButtonNMouseDown();
+
+signals:
+    // Move the input focus to the control of that component name.
+    void focusRequested(const QString &componentName);
+    // The close step is done: free the form.
+    void freeRequested();
+
+private:
+    void bindHandlers();
+    void showStepCaption();
+    void showStepPeriod();
+    void showStepWarehouses();
+    void showStepRegisterForm();
+    void showStepPurchaseKind();
+    void showStepNumberFormats();
+    void showStepAccountingLink();
+    void showStepBillIni();
+    void showStepLastInputColumn();
+
+    settings::BillSettings &m_settings;
+    DrovemarleViewState m_view;
+    std::unique_ptr<data::BrowsingConnection> m_browsing;
+    std::unique_ptr<data::WritingConnection> m_writing;
+    std::unique_ptr<data::BillDataSets> m_data;
+};
+
+} // namespace billform

@@ -1,0 +1,131 @@
+// Every data set of the bill form, on the browsing connection: the header list CDS_Instorage and
+// the line list CDS_InstorageSub (working copies, never written back through a provider), the
+// lookup lists, the scratch lists and the line snapshot CDS_CheckSub; the data sources DS_Search
+// and DS_InstorageSub; the new-bill and list-loaded flags; and the loading of the lines of the
+// current header after the header list opens or scrolls.
+//
+// Statements are prepared once, on first use, with bound parameters. Construction opens nothing;
+// openLookupLists() is the form's creation step, openHeadersOfKind() the show step's list.
+#pragma once
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace data {
+
+class BrowsingConnection;
+class Statement;
+
+class BillDataSets
+{
+public:
+    // The lists run on the browsing connection, which must outlive this object. lineSnapshot
+    // answers whether the line snapshot is taken (the INPDLINE setting is 1); it is asked at every
+    // load of the lines.
+    BillDataSets(BrowsingConnection &browsing, std::function<bool()> lineSnapshot);
+    ~BillDataSets();
+    BillDataSets(const BillDataSets &) = delete;
+    BillDataSets &operator=(const BillDataSets &) = delete;
+
+    BrowsingConnection &browsing() { return m_browsing; }
+
+    // --- The lists ----------------------------------------------------------------------------
+    platform::ClientDataSet CDS_Instorage{QStringLiteral("CDS_Instorage")};
+    platform::ClientDataSet CDS_InstorageSub{QStringLiteral("CDS_InstorageSub")};
+    platform::ClientDataSet CDS_Provider{QStringLiteral("CDS_Provider")};
+    platform::ClientDataSet CDS_Employee{QStringLiteral("CDS_Employee")};
+    platform::ClientDataSet CDS_AccDep{QStringLiteral("CDS_AccDep")};
+    platform::ClientDataSet CDS_PROJ{QStringLiteral("CDS_PROJ")};
+    platform::ClientDataSet CDS_FAC2{QStringLiteral("CDS_FAC2")};
+    platform::ClientDataSet CDS_ProdSale{QStringLiteral("CDS_ProdSale")};
+    platform::ClientDataSet CDS_Query1{QStringLiteral("CDS_Query1")};
+    platform::ClientDataSet CDS_Query2{QStringLiteral("CDS_Query2")};
+    platform::ClientDataSet CDS_Query5{QStringLiteral("CDS_Query5")};
+    platform::ClientDataSet CDS_Thread{QStringLiteral("CDS_Thread")};
+    platform::ClientDataSet CDS_CheckSub{QStringLiteral("CDS_CheckSub")};
+    platform::ClientDataSet ClientDataSet1{QStringLiteral("ClientDataSet1")};
+
+    // DS_Search shows the header list (the single-pick dialog), DS_InstorageSub the lines (the
+    // grid). The toolbar's DataSource1 belongs to the base form and is bound by the bill form.
+    platform::DataSource DS_Search;
+    platform::DataSource DS_InstorageSub;
+
+    // The statements of the fixed lists, as written.
+    static QString providerSql(); // "select PROVIDER_ID, PROVIDER_NAME from PROVIDER"
+    static QString employeeSql(); // "select EMPLOYEE_ID, EMPLOYEE_NAME from EMPLOYEE"
+    static QString accDepSql();   // "select * from ACC_DEPART"
+    static QString projSql();     // "select * from PROJ_ITEM"
+    static QString fac2Sql();     // "select * from PROVIDER order by PROVIDER_ID"
+    static QString prodSaleSql(); // "select * from PROD_SALE" + line break + "order by SAL_BARCODE"
+    // The initial header list: the 39 columns of INSTORAGEBK_MASTER where BILL_KIND = :BILL_KIND,
+    // ordered by MASTERBILLID descending.
+    static QString headersOfKindSql();
+    // The lines of one bill: the 51 columns of INSTORAGEBK_SUB where MASTERBILLID = :MASTERBILLID,
+    // ordered by KEYINTIME.
+    static QString linesOfBillSql();
+
+    // The creation step: opens CDS_Provider, CDS_Employee, CDS_AccDep and CDS_PROJ (kept open).
+    void openLookupLists();
+    // CDS_FAC2 and CDS_ProdSale open on their first use; these open them when still closed.
+    void ensureFac2Open();
+    void ensureProdSaleOpen();
+
+    // --- The header list ----------------------------------------------------------------------
+    // Replaces the header list with the rows of a statement prepared on the browsing connection
+    // (it must select the 39 header columns and stay alive while the list may be refreshed): the
+    // list-loaded flag is cleared, the list closed, the statement opened with its bindings and
+    // the list opened from it (the open and scroll handlers then load the lines). "更新" runs the
+    // same statement again.
+    void openHeaders(Statement &statement);
+    // The show step's list: every bill of the bill kind, newest number first.
+    void openHeadersOfKind(const QString &billKind);
+
+    // --- The handlers of the header list belonging to the records ----------------------------
+    void CDS_InstorageAfterOpen();
+    void CDS_InstorageAfterScroll();
+    void CDS_InstorageAfterInsert() { m_newBill = 1; }
+    void CDS_InstorageAfterEdit() { m_newBill = 0; }
+    // Restores the line list as it was last loaded (every line change since is discarded).
+    void CDS_InstorageAfterCancel();
+    void CDS_InstorageAfterDelete() {}
+
+    // Loads the lines of the current header (its MASTERBILLID, "WAIT" for a new one, "" for an
+    // empty list) in KEYINTIME order, with an empty change log; takes the line snapshot when
+    // wanted. On a database error the line list stays closed and the error propagates.
+    void loadLinesOfCurrentHeader();
+
+    // --- Form-level flags --------------------------------------------------------------------
+    // 1 after a header was inserted, 0 after an existing one was put into edit state.
+    int newBillFlag() const { return m_newBill; }
+    void setNewBillFlag(int flag) { m_newBill = flag; }
+    // Set each time the header list has opened; the commands that reload the list clear it first.
+    bool listLoaded() const { return m_listLoaded; }
+    void setListLoaded(bool loaded) { m_listLoaded = loaded; }
+
+    // SUB_Total = sum(AMT), SUB_TFREE = sum(FREE_AMT) over the lines; null when no line has one.
+    platform::Aggregate *SUB_Total() const { return m_subTotal; }
+    platform::Aggregate *SUB_TFREE() const { return m_subTfree; }
+
+    // A statement prepared on the browsing connection, once per text (kept for the form's life).
+    Statement &prepared(const QString &sql);
+
+private:
+    void openFixed(platform::ClientDataSet &dataSet, const QString &sql);
+    void takeLineSnapshot();
+
+    BrowsingConnection &m_browsing;
+    std::function<bool()> m_lineSnapshot;
+    struct Prepared;
+    std::unique_ptr<Prepared> m_prepared;
+    Statement *m_headerStatement = nullptr;
+    platform::Aggregate *m_subTotal = nullptr;
+    platform::Aggregate *m_subTfree = nullptr;
+    int m_newBill = 0;
+    bool m_listLoaded = false;
+};
+
+} // namespace data

@@ -1,0 +1,32 @@
+// Bill.ini in the host directory: the interface choices the suite's bill forms keep per user, one
+// section per form (the form's component name followed by "Bk"). Read by the show step, written
+// by the close step.
+#pragma once
+
+#include <QString>
+
+namespace settings {
+
+struct BillFormChoices
+{
+    int pidClass = 0;      // PID_CLASS: selected entry of the product-code group
+    bool accCheck = false; // acc_check: tick of the accounting-link box (1/0)
+    int subgridIndex = -1; // SUBGRID_INDEX: selected entry of the last-input-column box
+};
+
+class BillIni
+{
+public:
+    static QString fileName(); // "Bill.ini"
+    // "FormDrovemarle" gives "FormDrovemarleBk".
+    static QString sectionOf(const QString &formName);
+    // The three keys of the section; the defaults when absent: PID_CLASS 0, acc_check false,
+    // SUBGRID_INDEX defaultSubgridIndex (the number of grid columns minus 1).
+    static BillFormChoices read(const QString &hostDir, const QString &formName, int defaultSubgridIndex);
+    // Writes the three keys into the section, creating the file or section when absent and
+    // keeping every other section and key. Throws platform::FileError when the file cannot be
+    // written; the old file is then intact.
+    static void write(const QString &hostDir, const QString &formName, const BillFormChoices &choices);
+};
+
+} // namespace settings

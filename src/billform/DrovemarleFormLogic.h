@@ -139,7 +139,6 @@ private:
     void showStepNumberFormats();
     void showStepAccountingLink();
     void showStepBillIni();
-    void showStepLastInputColumn();
 
     settings::BillSettings &m_settings;
     DrovemarleViewState m_view;

@@ -91,7 +91,9 @@ public:
     void setMaskEdit1Text(const QString &v);
     void setAccLinkChecked(bool v);
     void setAccLinkEnabled(bool v);
+    // An index outside the four entries selects none (-1).
     void setProductCodeIndex(int v);
+    static int productCodeEntryCount() { return 4; }
     // Replacing the entries keeps the selected index only while it is still in range.
     void setLastInputColumnItems(const QStringList &v);
     // An index outside the entries selects none (-1), as a combo box does.

@@ -6,6 +6,10 @@
 //
 // Statements are prepared once, on first use, with bound parameters. Construction opens nothing;
 // openLookupLists() is the form's creation step, openHeadersOfKind() the show step's list.
+//
+// The constructor installs the header list's AfterOpen, AfterScroll, AfterInsert, AfterEdit,
+// BeforeCancel, AfterCancel and AfterDelete handlers and the line list's OnCalcFields. Later
+// rules that need one of these events too install a handler that calls the one here first.
 #pragma once
 
 #include "platform/dataset/ClientDataSet.h"
@@ -89,7 +93,10 @@ public:
     void CDS_InstorageAfterScroll();
     void CDS_InstorageAfterInsert() { m_newBill = 1; }
     void CDS_InstorageAfterEdit() { m_newBill = 0; }
-    // Restores the line list as it was last loaded (every line change since is discarded).
+    // Restores the line list as it was last loaded (every line change since is discarded). A
+    // cancelled new bill makes the header it stood before current again, so its lines are loaded
+    // (the scroll a cancelled insert implies).
+    void CDS_InstorageBeforeCancel();
     void CDS_InstorageAfterCancel();
     void CDS_InstorageAfterDelete() {}
 
@@ -97,6 +104,8 @@ public:
     // empty list) in KEYINTIME order, with an empty change log; takes the line snapshot when
     // wanted. On a database error the line list stays closed and the error propagates.
     void loadLinesOfCurrentHeader();
+    // RECID: the line's 1-based position in the line list's current order.
+    void CDS_InstorageSubCalcFields();
 
     // --- Form-level flags --------------------------------------------------------------------
     // 1 after a header was inserted, 0 after an existing one was put into edit state.
@@ -124,6 +133,7 @@ private:
     Statement *m_headerStatement = nullptr;
     platform::Aggregate *m_subTotal = nullptr;
     platform::Aggregate *m_subTfree = nullptr;
+    bool m_cancellingInsert = false;
     int m_newBill = 0;
     bool m_listLoaded = false;
 };

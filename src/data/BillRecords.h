@@ -28,7 +28,7 @@ class BillRecords
 {
 public:
     static const QList<RecordField> &headerFields(); // 39, in record order
-    static const QList<RecordField> &lineFields();   // 51 stored in record order, then RECID
+    static const QList<RecordField> &lineFields();   // 52 in record order: 51 stored, RECID after CHG_USER
     static int headerFieldCount() { return 39; }
     static int lineStoredFieldCount() { return 51; }
 

@@ -1,0 +1,265 @@
+// The bill form's logic: creation, the show step, the close step and the form's commands.
+#include "billform/DrovemarleFormLogic.h"
+
+#include "billform/LineGridColumns.h"
+#include "data/BillDataSets.h"
+#include "data/BrowsingConnection.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
+#include "data/WritingConnection.h"
+#include "platform/dataset/Field.h"
+#include "platform/desktop/Prompter.h"
+#include "settings/BillIni.h"
+#include "settings/BillKindIni.h"
+#include "settings/BillSettings.h"
+#include "settings/NumberFormats.h"
+#include "settings/ParameterTable.h"
+#include "settings/QuarvixIni.h"
+
+#include <QDate>
+
+namespace billform {
+
+namespace {
+
+const QString kWarehousesSql = QStringLiteral("SELECT STOCK_ID FROM STOCK_ITEM ORDER BY STOCK_ID");
+const QString kFindFormSql =
+    QStringLiteral("SELECT FORM_NAME FROM SYS_FORMDATA WHERE FORM_NAME = :FORM_NAME");
+const QString kRegisterFormSql =
+    QStringLiteral("INSERT INTO SYS_FORMDATA (FORM_NAME, FORM_CAPTION, MASTER_TABLE) "
+                   "VALUES (:FORM_NAME, :FORM_CAPTION, :MASTER_TABLE)");
+
+void setFormat(platform::ClientDataSet &dataSet, const char *fieldName, const QString &format)
+{
+    dataSet.fieldByName(QString::fromLatin1(fieldName))->setDisplayFormat(format);
+}
+
+} // namespace
+
+QString DrovemarleFormLogic::componentName()
+{
+    return QStringLiteral("FormDrovemarle");
+}
+
+QString DrovemarleFormLogic::baseCaption()
+{
+    return QStringLiteral("寄賣退貨作業");
+}
+
+DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Prompter &prompter,
+                                         QObject *parent)
+    : DrovemarleFormLogic(hostDir, prompter, settings::BillSettings::instance(), parent)
+{
+}
+
+DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Prompter &prompter,
+                                         settings::BillSettings &settings, QObject *parent)
+    : BaseDataFormLogic(componentName(), hostDir, prompter, parent), m_settings(settings)
+{
+    m_view.setCaption(baseCaption());
+    m_browsing = std::make_unique<data::BrowsingConnection>(hostDir);
+    m_writing = std::make_unique<data::WritingConnection>(hostDir);
+    m_browsing->open();
+    m_data = std::make_unique<data::BillDataSets>(*m_browsing, [this] { return m_settings.INPDLINE == 1; });
+    m_data->openLookupLists();
+    DataSource1().setDataSet(&m_data->CDS_Instorage);
+}
+
+DrovemarleFormLogic::~DrovemarleFormLogic()
+{
+    // The toolbar's source lets go of the header list before the data sets go.
+    DataSource1().setOnStateChange({});
+    DataSource1().setOnDataChange({});
+    DataSource1().setDataSet(nullptr);
+}
+
+// --- Show step ----------------------------------------------------------------------------------
+
+void DrovemarleFormLogic::FormShow()
+{
+    BaseDataFormLogic::FormShow();
+    showStepCaption();
+    showStepPeriod();
+    // The list opens before Quarvix.dat is read, so the first showing in a process takes no line
+    // snapshot of the first bill even when INPDLINE is 1.
+    m_data->openHeadersOfKind(m_settings.billKind);
+    settings::QuarvixIni::read(hostDir(), m_settings);
+    showStepWarehouses();
+    settings::ParameterTable::read(hostDir(), m_settings);
+    showStepRegisterForm();
+    showStepPurchaseKind();
+    showStepNumberFormats();
+    showStepAccountingLink();
+    showStepBillIni();
+}
+
+void DrovemarleFormLogic::showStepCaption()
+{
+    m_settings.billKind = settings::BillKindIni::readBillKind(hostDir());
+    m_view.setCaption(m_settings.billKind + baseCaption());
+}
+
+void DrovemarleFormLogic::showStepPeriod()
+{
+    m_settings.period = QDate::currentDate().toString(QStringLiteral("yyyy/MM"));
+    m_view.setPeriodText(m_settings.period);
+}
+
+void DrovemarleFormLogic::showStepWarehouses()
+{
+    m_view.setWarehouseItems({});
+    data::Statement &statement = m_data->prepared(kWarehousesSql);
+    statement.open(m_browsing->readTransaction());
+    QStringList items;
+    while (statement.next())
+        items.append(statement.text(QStringLiteral("STOCK_ID")));
+    m_view.setWarehouseItems(items);
+}
+
+void DrovemarleFormLogic::showStepRegisterForm()
+{
+    data::Statement &find = m_data->prepared(kFindFormSql);
+    find.bind(QStringLiteral("FORM_NAME"), componentName());
+    find.open(m_browsing->readTransaction());
+    const bool registered = find.next();
+    find.close();
+    if (registered)
+        return;
+    data::Statement &insert = m_data->prepared(kRegisterFormSql);
+    insert.bind(QStringLiteral("FORM_NAME"), componentName());
+    insert.bind(QStringLiteral("FORM_CAPTION"), m_view.caption());
+    insert.bind(QStringLiteral("MASTER_TABLE"), QStringLiteral("INSTORAGEBK_MASTER"));
+    data::Transaction write(m_browsing->attachment(), data::TransactionKind::ReadWrite);
+    insert.execute(write);
+    write.commit();
+}
+
+void DrovemarleFormLogic::showStepPurchaseKind()
+{
+    if (m_settings.INBILL_AUTOSHOW != QLatin1String("True"))
+        return;
+    // Cancelling gives the preset back; an answer that is not a whole number changes nothing.
+    const QString answer =
+        prompter().input(QStringLiteral("進貨單別"), QStringLiteral("0:聯採,1:自進"), QStringLiteral("1"));
+    bool ok = false;
+    const int kind = answer.trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    if (kind == 0)
+        m_settings.buyClass = QStringLiteral("U");
+    else if (kind == 1)
+        m_settings.buyClass = QStringLiteral("S");
+}
+
+void DrovemarleFormLogic::showStepNumberFormats()
+{
+    using settings::NumberFormats;
+    platform::ClientDataSet &lines = m_data->CDS_InstorageSub;
+    platform::ClientDataSet &header = m_data->CDS_Instorage;
+    const QString qty = NumberFormats::forDecimals(m_settings.Qty_Dot);
+    const QString price = NumberFormats::forDecimals(m_settings.PRICE_DOT);
+    const QString total = NumberFormats::forDecimals(m_settings.TOTAL_DOT);
+    const QString tax = NumberFormats::forDecimals(m_settings.TAX_DOT);
+    setFormat(lines, "V_QTY", qty);
+    setFormat(lines, "V_PRICE", price);
+    setFormat(lines, "AMT", price);
+    for (const char *name : {"TOTAL_AMT", "TOTAL_MONEY", "TOTAL_DISCOUNT", "SURPLUS"})
+        setFormat(header, name, total);
+    setFormat(header, "TOTAL_TAX", tax);
+}
+
+void DrovemarleFormLogic::showStepAccountingLink()
+{
+    const bool offered = m_settings.ACC_LINK == QLatin1String("Y");
+    m_view.setAccLinkEnabled(offered);
+    m_view.setAccLinkChecked(offered);
+}
+
+void DrovemarleFormLogic::showStepBillIni()
+{
+    const QList<LineGridColumn> &columns = LineGridColumns::columns();
+    const settings::BillFormChoices choices =
+        settings::BillIni::read(hostDir(), componentName(), int(columns.size()) - 1);
+    m_view.setProductCodeIndex(choices.pidClass);
+    if (m_settings.ACC_LINK == QLatin1String("Y"))
+        m_view.setAccLinkChecked(choices.accCheck);
+
+    QStringList titles;
+    for (const LineGridColumn &column : columns)
+        titles.append(m_data->CDS_InstorageSub.fieldByName(column.fieldName)->displayLabel());
+    m_view.setLastInputColumnItems({});
+    m_view.setLastInputColumnItems(titles);
+    m_view.setLastInputColumnIndex(choices.subgridIndex);
+}
+
+// --- Close step ---------------------------------------------------------------------------------
+
+void DrovemarleFormLogic::FormClose()
+{
+    settings::BillFormChoices choices;
+    choices.pidClass = m_view.productCodeIndex();
+    choices.subgridIndex = m_view.lastInputColumnIndex();
+    choices.accCheck = m_view.accLinkChecked();
+    try {
+        settings::BillIni::write(hostDir(), componentName(), choices);
+    } catch (...) {
+        emit freeRequested();
+        throw;
+    }
+    emit freeRequested();
+}
+
+// --- Toolbar ------------------------------------------------------------------------------------
+
+void DrovemarleFormLogic::SpeedButton1Click()
+{
+    BaseDataFormLogic::SpeedButton1Click();
+}
+
+void DrovemarleFormLogic::SpeedButton2Click()
+{
+    BaseDataFormLogic::SpeedButton2Click();
+}
+
+void DrovemarleFormLogic::DataSource1StateChange()
+{
+    BaseDataFormLogic::DataSource1StateChange();
+    const platform::DataSetState state = DataSource1().state();
+    if (state == platform::DataSetState::Insert)
+        emit focusRequested(QStringLiteral("MaskEdit1"));
+    m_view.setBillCopyEnabled(state == platform::DataSetState::Browse);
+}
+
+// --- Commands that later work fills ---------------------------------------------------------------
+
+void DrovemarleFormLogic::SpeedButton3Click() {}
+void DrovemarleFormLogic::SpeedButton4Click() {}
+void DrovemarleFormLogic::SpeedButton5Click() {}
+void DrovemarleFormLogic::bsSkinButton1Click() {}
+void DrovemarleFormLogic::bsSkinButton2Click() {}
+void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick() {}
+void DrovemarleFormLogic::supplierLabelDblClick() {}
+void DrovemarleFormLogic::Action1Execute(FocusedControl) {}
+void DrovemarleFormLogic::N1Click() {}
+void DrovemarleFormLogic::N2Click() {}
+void DrovemarleFormLogic::N3Click() {}
+void DrovemarleFormLogic::N11Click() {}
+void DrovemarleFormLogic::N21Click() {}
+void DrovemarleFormLogic::N31Click() {}
+void DrovemarleFormLogic::MenuItem1Click() {}
+void DrovemarleFormLogic::MenuItem2Click() {}
+void DrovemarleFormLogic::historyProductClick() {}
+void DrovemarleFormLogic::monthItemClick(int) {}
+void DrovemarleFormLogic::thisMonthClick() {}
+void DrovemarleFormLogic::priorYearClick() {}
+void DrovemarleFormLogic::nextYearClick() {}
+void DrovemarleFormLogic::N8Click() {}
+void DrovemarleFormLogic::N9Click() {}
+void DrovemarleFormLogic::N10Click() {}
+void DrovemarleFormLogic::N12Click() {}
+void DrovemarleFormLogic::bsSkinDBGrid1EditButtonClick(const QString &) {}
+void DrovemarleFormLogic::bsSkinDBGrid1TitleClick(const QString &) {}
+void DrovemarleFormLogic::bandMouseMove() {}
+void DrovemarleFormLogic::SpeedButtonNMouseDown() {}
+
+} // namespace billform

@@ -1,0 +1,213 @@
+// The bill form's data sets, their statements and the loading of the current bill's lines.
+#include "data/BillDataSets.h"
+
+#include "data/BillRecords.h"
+#include "data/BrowsingConnection.h"
+#include "data/Statement.h"
+#include "data/StatementResult.h"
+#include "platform/dataset/Aggregate.h"
+#include "platform/dataset/Field.h"
+
+#include <QHash>
+#include <utility>
+
+namespace data {
+
+struct BillDataSets::Prepared
+{
+    QHash<QString, std::shared_ptr<Statement>> statements;
+};
+
+BillDataSets::BillDataSets(BrowsingConnection &browsing, std::function<bool()> lineSnapshot)
+    : m_browsing(browsing), m_lineSnapshot(std::move(lineSnapshot)), m_prepared(std::make_unique<Prepared>())
+{
+    BillRecords::defineHeaderFields(CDS_Instorage);
+    BillRecords::defineLineFields(CDS_InstorageSub);
+    m_subTotal = CDS_InstorageSub.addAggregate(QStringLiteral("SUB_Total"), QStringLiteral("sum(AMT)"));
+    m_subTfree = CDS_InstorageSub.addAggregate(QStringLiteral("SUB_TFREE"), QStringLiteral("sum(FREE_AMT)"));
+    DS_Search.setDataSet(&CDS_Instorage);
+    DS_InstorageSub.setDataSet(&CDS_InstorageSub);
+
+    CDS_Instorage.setAfterOpen([this](platform::ClientDataSet &) { CDS_InstorageAfterOpen(); });
+    CDS_Instorage.setAfterScroll([this](platform::ClientDataSet &) { CDS_InstorageAfterScroll(); });
+    CDS_Instorage.setAfterInsert([this](platform::ClientDataSet &) { CDS_InstorageAfterInsert(); });
+    CDS_Instorage.setAfterEdit([this](platform::ClientDataSet &) { CDS_InstorageAfterEdit(); });
+    CDS_Instorage.setBeforeCancel([this](platform::ClientDataSet &) { CDS_InstorageBeforeCancel(); });
+    CDS_Instorage.setAfterCancel([this](platform::ClientDataSet &) { CDS_InstorageAfterCancel(); });
+    CDS_Instorage.setAfterDelete([this](platform::ClientDataSet &) { CDS_InstorageAfterDelete(); });
+    CDS_InstorageSub.setOnCalcFields([this](platform::ClientDataSet &) { CDS_InstorageSubCalcFields(); });
+}
+
+BillDataSets::~BillDataSets()
+{
+    // The data sets go before the statements their providers use.
+    CDS_Instorage.setProvider({});
+    CDS_InstorageSub.setProvider({});
+}
+
+QString BillDataSets::providerSql()
+{
+    return QStringLiteral("select PROVIDER_ID, PROVIDER_NAME from PROVIDER");
+}
+
+QString BillDataSets::employeeSql()
+{
+    return QStringLiteral("select EMPLOYEE_ID, EMPLOYEE_NAME from EMPLOYEE");
+}
+
+QString BillDataSets::accDepSql()
+{
+    return QStringLiteral("select * from ACC_DEPART");
+}
+
+QString BillDataSets::projSql()
+{
+    return QStringLiteral("select * from PROJ_ITEM");
+}
+
+QString BillDataSets::fac2Sql()
+{
+    return QStringLiteral("select * from PROVIDER order by PROVIDER_ID");
+}
+
+QString BillDataSets::prodSaleSql()
+{
+    return QStringLiteral("select * from PROD_SALE\norder by SAL_BARCODE");
+}
+
+QString BillDataSets::headersOfKindSql()
+{
+    return QStringLiteral("SELECT %1 FROM INSTORAGEBK_MASTER WHERE BILL_KIND = :BILL_KIND "
+                          "ORDER BY MASTERBILLID DESC")
+        .arg(BillRecords::headerColumnList());
+}
+
+QString BillDataSets::linesOfBillSql()
+{
+    return QStringLiteral("SELECT %1 FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :MASTERBILLID "
+                          "ORDER BY KEYINTIME")
+        .arg(BillRecords::lineColumnList());
+}
+
+Statement &BillDataSets::prepared(const QString &sql)
+{
+    auto it = m_prepared->statements.find(sql);
+    if (it == m_prepared->statements.end())
+        it = m_prepared->statements.insert(sql, std::shared_ptr<Statement>(m_browsing.prepare(sql)));
+    return **it;
+}
+
+namespace {
+
+// A provider that runs the statement again with its bindings.
+platform::ClientDataSet::Provider rerun(BrowsingConnection &browsing, Statement &statement)
+{
+    return [&browsing, &statement]() -> std::unique_ptr<platform::QueryResult> {
+        statement.open(browsing.readTransaction());
+        return std::make_unique<StatementResult>(statement);
+    };
+}
+
+} // namespace
+
+void BillDataSets::openFixed(platform::ClientDataSet &dataSet, const QString &sql)
+{
+    Statement &statement = prepared(sql);
+    dataSet.close();
+    dataSet.setProvider(rerun(m_browsing, statement));
+    dataSet.open();
+}
+
+void BillDataSets::openLookupLists()
+{
+    openFixed(CDS_Provider, providerSql());
+    openFixed(CDS_Employee, employeeSql());
+    openFixed(CDS_AccDep, accDepSql());
+    openFixed(CDS_PROJ, projSql());
+}
+
+void BillDataSets::ensureFac2Open()
+{
+    if (!CDS_FAC2.isActive())
+        openFixed(CDS_FAC2, fac2Sql());
+}
+
+void BillDataSets::ensureProdSaleOpen()
+{
+    if (!CDS_ProdSale.isActive())
+        openFixed(CDS_ProdSale, prodSaleSql());
+}
+
+void BillDataSets::openHeaders(Statement &statement)
+{
+    m_listLoaded = false;
+    CDS_Instorage.close();
+    m_headerStatement = &statement;
+    CDS_Instorage.setProvider(rerun(m_browsing, statement));
+    CDS_Instorage.open();
+}
+
+void BillDataSets::openHeadersOfKind(const QString &billKind)
+{
+    Statement &statement = prepared(headersOfKindSql());
+    statement.bind(QStringLiteral("BILL_KIND"), billKind);
+    openHeaders(statement);
+}
+
+void BillDataSets::CDS_InstorageAfterOpen()
+{
+    loadLinesOfCurrentHeader();
+    m_listLoaded = true;
+}
+
+void BillDataSets::CDS_InstorageAfterScroll()
+{
+    loadLinesOfCurrentHeader();
+}
+
+void BillDataSets::CDS_InstorageBeforeCancel()
+{
+    m_cancellingInsert = CDS_Instorage.state() == platform::DataSetState::Insert;
+}
+
+void BillDataSets::CDS_InstorageAfterCancel()
+{
+    const bool wasInsert = std::exchange(m_cancellingInsert, false);
+    if (wasInsert) {
+        loadLinesOfCurrentHeader();
+        return;
+    }
+    if (CDS_InstorageSub.isActive())
+        CDS_InstorageSub.cancelUpdates();
+}
+
+void BillDataSets::loadLinesOfCurrentHeader()
+{
+    CDS_InstorageSub.close();
+    // Every load shows the lines in entry order; a title click's order lasts until then.
+    CDS_InstorageSub.setIndexFieldNames(QString());
+    const bool hasHeader =
+        CDS_Instorage.isActive() &&
+        (CDS_Instorage.recordCount() > 0 || CDS_Instorage.state() == platform::DataSetState::Insert);
+    const QString billId =
+        hasHeader ? CDS_Instorage.fieldByName(QStringLiteral("MASTERBILLID"))->asString() : QString();
+    Statement &statement = prepared(linesOfBillSql());
+    // An empty bill number is bound as an empty text, not as NULL, as the field reads it.
+    statement.bind(QStringLiteral("MASTERBILLID"), QVariant(billId.isNull() ? QStringLiteral("") : billId));
+    CDS_InstorageSub.setProvider(rerun(m_browsing, statement));
+    CDS_InstorageSub.open();
+    if (m_lineSnapshot && m_lineSnapshot())
+        takeLineSnapshot();
+}
+
+void BillDataSets::takeLineSnapshot()
+{
+    CDS_CheckSub.copyFrom(CDS_InstorageSub);
+}
+
+void BillDataSets::CDS_InstorageSubCalcFields()
+{
+    CDS_InstorageSub.fieldByName(QStringLiteral("RECID"))->setAsInteger(CDS_InstorageSub.recNo());
+}
+
+} // namespace data

@@ -26,6 +26,8 @@ GeneratorBatch::~GeneratorBatch()
 
 void GeneratorBatch::add(const QVariantList &values)
 {
+    if (!m_statement)
+        throw std::logic_error(("rows added to " + m_table + " after its batch was finished").toStdString());
     if (values.size() != m_columns.size())
         throw std::logic_error(("wrong number of values for " + m_table).toStdString());
     if (!m_transaction)

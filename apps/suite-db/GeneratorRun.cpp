@@ -3,6 +3,8 @@
 
 #include "GeneratorBatch.h"
 #include "GeneratorWords.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
 
 #include <QDate>
 #include <algorithm>
@@ -144,6 +146,11 @@ QString GeneratorRun::billKind()
     return QString::fromUtf8("總部");
 }
 
+QString GeneratorRun::billFlag()
+{
+    return QString::fromUtf8("進貨退回");
+}
+
 QString GeneratorRun::storeId()
 {
     return QStringLiteral("TP01");
@@ -165,6 +172,8 @@ double GeneratorRun::roundToInt(double value)
 void GeneratorRun::run()
 {
     m_clock.start();
+    const QStringList indexes = secondaryIndexes();
+    setIndexesActive(indexes, false);
     makeStaticTables();
     makeSuppliers();
     makeProducts();
@@ -175,8 +184,40 @@ void GeneratorRun::run()
     makeSupplierPromotions();
     makeSalePromotions();
     makeBills();
+    m_stepClock.start();
+    setIndexesActive(indexes, true);
+    step(QStringLiteral("%1 indexes rebuilt").arg(indexes.size()), 0);
     if (m_progress)
         m_progress(QStringLiteral("done in %1 s").arg(double(m_clock.elapsed()) / 1000.0, 0, 'f', 1));
+}
+
+QStringList GeneratorRun::secondaryIndexes()
+{
+    // The indexes that serve look-ups only; those of keys and constraints stay as they are.
+    data::Transaction t(m_db, data::TransactionKind::ReadOnly);
+    data::Statement s(t, QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) AS NAME FROM RDB$INDICES I "
+                                        "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS "
+                                        "(SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
+                                        "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+                                        "ORDER BY I.RDB$INDEX_NAME"));
+    s.open(t);
+    QStringList names;
+    while (s.next())
+        names << s.text(QStringLiteral("NAME"));
+    return names;
+}
+
+void GeneratorRun::setIndexesActive(const QStringList &indexes, bool active)
+{
+    // Loading into tables without their look-up indexes and building each index once afterwards
+    // is much cheaper than keeping every index up to date row by row.
+    for (const QString &name : indexes) {
+        QString quoted = name;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        m_db.executeImmediate(
+            QStringLiteral("ALTER INDEX \"%1\" %2")
+                .arg(quoted, active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+    }
 }
 
 void GeneratorRun::step(const QString &what, long long rows)
@@ -712,12 +753,124 @@ void GeneratorRun::makeSalePromotions()
     step(QStringLiteral("sale promotions"), master.rows() + lines.rows());
 }
 
+std::vector<int> GeneratorRun::billProducts(GeneratorRandom &random, int supplier) const
+{
+    // Distinct products of the supplier, as far as it has enough: a product stands once on a bill.
+    const std::vector<int> &own = m_productsBySupplier[size_t(supplier)];
+    std::vector<int> chosen;
+    for (long long k = 0; k < m_options.linesPerBill; ++k) {
+        int index = productOf(random, supplier);
+        for (int attempt = 0; attempt < 8 && own.size() > chosen.size() &&
+                              std::find(chosen.begin(), chosen.end(), index) != chosen.end();
+             ++attempt)
+            index = productOf(random, supplier);
+        chosen.push_back(index);
+    }
+    return chosen;
+}
+
+GeneratorRun::LineSums GeneratorRun::addBillLine(GeneratorBatch &batch, GeneratorRandom &random,
+                                                 const BillHeader &bill, int product, int secondOfDay)
+{
+    // The line as the bill form stores it after the bill post: the unit price from the price
+    // before discount, the amount, the base quantity and cost, margin, stock, tax-free part and net cost.
+    const Product &p = m_products[size_t(product)];
+    const Supplier &s = *bill.supplier;
+    const Unit unit = lineUnit(random, p);
+    const double vQty = double(unit.factor > 1 ? random.between(1, 3) : random.between(1, 24));
+    const double bPrice = p.stdCost * unit.factor;
+    const double vPrice = bPrice * p.discount / 100;
+    const double amt = vPrice * vQty;
+    const double qty = vQty * unit.factor;
+    const double cost = unit.factor == 1 ? vPrice : amt / qty;
+    const double freeTax = p.exempt ? cost : 0.0;
+    const double netCost =
+        s.taxKind == QLatin1String("1") ? freeTax + (cost - freeTax) / (1 + taxRate()) : cost;
+    const double freeAmt = qty * freeTax;
+    const QString margin =
+        QString::number(qint64(roundToInt((p.salePrice - cost) * 100 / p.salePrice))) + u'%';
+    const QString code = productId(product);
+    batch.add({bill.number,
+               keyInTime(bill.date, secondOfDay, int(random.below(1000))),
+               code,
+               p.name,
+               p.scale,
+               qty,
+               p.unit,
+               cost,
+               amt,
+               bill.date,
+               storeId(),
+               bill.stockId,
+               productBarcode(product),
+               QVariant(),
+               code,
+               vQty,
+               unit.name,
+               vPrice,
+               p.pack1.isEmpty() ? QVariant() : QVariant(p.pack1Qty),
+               text(p.pack1),
+               p.pack2.isEmpty() ? QVariant() : QVariant(p.pack2Qty),
+               text(p.pack2),
+               QStringLiteral("Y"),
+               GeneratorWords::categories()[p.category].code,
+               QVariant(),
+               QVariant(),
+               margin,
+               QVariant(),
+               p.salePrice,
+               bill.date,
+               bill.user,
+               billFlag(),
+               s.id,
+               1.0,
+               QStringLiteral("False"),
+               0.0,
+               netCost,
+               billKind(),
+               bPrice,
+               p.discount,
+               bill.accDate,
+               0.0,
+               p.stdCost,
+               p.stdCost,
+               p.avgCost,
+               p.avgCost,
+               p.nowQty,
+               p.nowQty - qty,
+               freeTax,
+               freeAmt,
+               QString::fromUtf8(p.exempt ? "免稅" : "應稅")});
+    return {amt, freeAmt};
+}
+
+GeneratorRun::Totals GeneratorRun::billTotals(const QString &taxKind, const LineSums &sums)
+{
+    // The bill form's recomputation from the line sums by the tax kind.
+    Totals t;
+    t.free = roundToInt(sums.free);
+    if (taxKind == QLatin1String("0")) {
+        t.amount = roundToInt(sums.amount) - t.free;
+        t.tax = roundToInt(t.amount * taxRate());
+        t.money = t.amount + t.tax + t.free;
+    } else if (taxKind == QLatin1String("1")) {
+        t.money = roundToInt(sums.amount);
+        t.amount = roundToInt((t.money - t.free) / (1 + taxRate()));
+        t.tax = roundToInt(t.amount * taxRate());
+        t.amount = t.money - t.tax - t.free;
+    } else {
+        t.free = roundToInt(sums.amount);
+        t.money = roundToInt(sums.amount);
+    }
+    return t;
+}
+
 void GeneratorRun::makeBills()
 {
     m_stepClock.start();
     GeneratorRandom random(m_options.seed, BillStream);
     GeneratorBatch headers(m_db, QStringLiteral("INSTORAGEBK_MASTER"), kBillColumns);
-    GeneratorBatch lineBatch(m_db, QStringLiteral("INSTORAGEBK_SUB"), kLineColumns);
+    GeneratorBatch lines(m_db, QStringLiteral("INSTORAGEBK_SUB"), kLineColumns);
 
     // Bills are numbered in date order: the day's first bill gets sequence 1, like the counter.
     std::vector<int> days(size_t(m_options.bills));
@@ -726,181 +879,94 @@ void GeneratorRun::makeBills()
     std::sort(days.begin(), days.end());
     std::vector<int> perDay(m_dates.size(), 0);
 
-    const QString flag = QString::fromUtf8("進貨退回");
     const int paidUntil = dayOf(2026, 9, 1); // older bills have been settled
     const QList<QString> stockNames = QString::fromUtf8("總倉,北區倉,中區倉,南區倉,退貨倉").split(u',');
-    std::vector<int> chosen;
     for (int day : days) {
-        const int sequence = ++perDay[size_t(day)];
-        const QString number = documentNumber(QString(), day, sequence);
-        const QString billDate = date(day);
-        const int supplierIndex = supplierWithProducts(random);
-        const Supplier &s = m_suppliers[size_t(supplierIndex)];
+        BillHeader bill;
+        bill.number = documentNumber(QString(), day, ++perDay[size_t(day)]);
+        bill.date = date(day);
+        const int supplier = supplierWithProducts(random);
+        bill.supplier = &m_suppliers[size_t(supplier)];
+        const Supplier &s = *bill.supplier;
         const int buyer = int(random.below(4));
+        bill.user = m_employees[buyer];
         const int stock = random.chance(0.7) ? 0 : int(random.below(5));
-        const QString stockId = QStringLiteral("W%1").arg(stock + 1, 2, 10, QLatin1Char('0'));
-        const int dayOfMonth = billDate.mid(8, 2).toInt();
-        const QString accDate = dayOfMonth > s.closingDay ? date(day + 31 - s.closingDay) : billDate;
-        const QString user = m_employees[buyer];
+        bill.stockId = QStringLiteral("W%1").arg(stock + 1, 2, 10, QLatin1Char('0'));
+        // A bill after the supplier's closing day is booked 31 - that day later.
+        bill.accDate = bill.date.mid(8, 2).toInt() > s.closingDay ? date(day + 31 - s.closingDay) : bill.date;
 
-        // Distinct products of the supplier, as far as it has enough.
-        const std::vector<int> &own = m_productsBySupplier[size_t(supplierIndex)];
-        chosen.clear();
-        for (long long k = 0; k < m_options.linesPerBill; ++k) {
-            int index = productOf(random, supplierIndex);
-            for (int attempt = 0; attempt < 8 && own.size() > chosen.size() &&
-                                  std::find(chosen.begin(), chosen.end(), index) != chosen.end();
-                 ++attempt)
-                index = productOf(random, supplierIndex);
-            chosen.push_back(index);
-        }
-
-        double subTotal = 0;
-        double subFree = 0;
+        LineSums sums;
         int second = int(random.between(8 * 3600, 17 * 3600));
         const int stepMax = int(std::max<long long>(
             1, std::min<long long>(90, (86399 - second) / std::max<long long>(1, m_options.linesPerBill))));
-        for (int index : chosen) {
-            const Product &p = m_products[size_t(index)];
-            const Unit unit = lineUnit(random, p);
-            const double vQty = double(unit.factor > 1 ? random.between(1, 3) : random.between(1, 24));
-            const double bPrice = p.stdCost * unit.factor;
-            const double vPrice = bPrice * p.discount / 100;
-            const double amt = vPrice * vQty;
-            const double qty = vQty * unit.factor;
-            const double cost = unit.factor == 1 ? vPrice : amt / qty;
-            const double freeTax = p.exempt ? cost : 0.0;
-            const double netCost =
-                s.taxKind == QLatin1String("1") ? freeTax + (cost - freeTax) / (1 + taxRate()) : cost;
-            const double freeAmt = qty * freeTax;
-            const QString margin =
-                QString::number(qint64(roundToInt((p.salePrice - cost) * 100 / p.salePrice))) + u'%';
-            subTotal += amt;
-            subFree += freeAmt;
-            lineBatch.add({number,
-                           keyInTime(billDate, second, int(random.below(1000))),
-                           productId(index),
-                           p.name,
-                           p.scale,
-                           qty,
-                           p.unit,
-                           cost,
-                           amt,
-                           billDate,
-                           storeId(),
-                           stockId,
-                           productBarcode(index),
-                           QVariant(),
-                           productId(index),
-                           vQty,
-                           unit.name,
-                           vPrice,
-                           p.pack1.isEmpty() ? QVariant() : QVariant(p.pack1Qty),
-                           text(p.pack1),
-                           p.pack2.isEmpty() ? QVariant() : QVariant(p.pack2Qty),
-                           text(p.pack2),
-                           QStringLiteral("Y"),
-                           GeneratorWords::categories()[p.category].code,
-                           QVariant(),
-                           QVariant(),
-                           margin,
-                           QVariant(),
-                           p.salePrice,
-                           billDate,
-                           user,
-                           flag,
-                           s.id,
-                           1.0,
-                           QStringLiteral("False"),
-                           0.0,
-                           netCost,
-                           billKind(),
-                           bPrice,
-                           p.discount,
-                           accDate,
-                           0.0,
-                           p.stdCost,
-                           p.stdCost,
-                           p.avgCost,
-                           p.avgCost,
-                           p.nowQty,
-                           p.nowQty - qty,
-                           freeTax,
-                           freeAmt,
-                           QString::fromUtf8(p.exempt ? "免稅" : "應稅")});
+        for (int product : billProducts(random, supplier)) {
+            const LineSums line = addBillLine(lines, random, bill, product, second);
+            sums.amount += line.amount;
+            sums.free += line.free;
             second += int(random.between(1, stepMax));
         }
 
-        // The header totals as the bill form leaves them: recomputed from the line sums by the tax
-        // kind, then the cash discount and the unpaid amount of the bill post.
-        double free = roundToInt(subFree);
-        double amount = 0, tax = 0, money = 0;
-        if (s.taxKind == QLatin1String("0")) {
-            amount = roundToInt(subTotal) - free;
-            tax = roundToInt(amount * taxRate());
-            money = amount + tax + free;
-        } else if (s.taxKind == QLatin1String("1")) {
-            money = roundToInt(subTotal);
-            amount = roundToInt((money - free) / (1 + taxRate()));
-            tax = roundToInt(amount * taxRate());
-            amount = money - tax - free;
-        } else {
-            free = roundToInt(subTotal);
-            money = roundToInt(subTotal);
-        }
-        const double discount = money - roundToInt(s.cashDiscount * money / 100);
-        // Now and then an allowance the clerk typed, never more than the bill is worth.
+        // Then the bill post: cash discount, the allowance now and then, payment of older bills
+        // and the unpaid amount with its opposite sign.
+        const Totals t = billTotals(s.taxKind, sums);
+        const double discount = t.money - roundToInt(s.cashDiscount * t.money / 100);
         const double allowance =
-            random.chance(0.05) && money - discount > 200 ? double(random.between(1, 10) * 10) : 0.0;
-        const double paid = day < paidUntil && random.chance(0.8) ? money - discount - allowance : 0.0;
-        const double surplus = -roundToInt(money - discount - paid - allowance);
-        headers.add(
-            {number,
-             billDate,
-             user,
-             m_employeeNames[buyer],
-             s.id,
-             s.name,
-             QVariant(),
-             QVariant(),
-             amount,
-             tax,
-             money,
-             0.0,
-             discount,
-             surplus,
-             paid,
-             storeId(),
-             stockId,
-             stockNames[stock],
-             flag,
-             s.taxKind,
-             random.pick(GeneratorWords::returnModes()),
-             random.chance(0.3) ? QVariant(random.pick(GeneratorWords::returnNotes())) : QVariant(),
-             s.priceFlag,
-             s.contact,
-             s.address,
-             s.telephone,
-             billDate,
-             user,
-             random.chance(0.8) ? QStringLiteral("S") : QStringLiteral("U"),
-             random.chance(0.5) ? QVariant(QStringLiteral("%1%2%3")
-                                               .arg(QChar(u'A' + int(random.below(26))))
-                                               .arg(QChar(u'A' + int(random.below(26))))
-                                               .arg(random.between(10000000, 99999999)))
-                                : QVariant(),
-             s.cashDiscount,
-             QStringLiteral("S"),
-             billKind(),
-             accDate,
-             random.chance(0.1) ? QVariant(QStringLiteral("P%1001").arg(billDate.left(4))) : QVariant(),
-             allowance,
-             QStringLiteral("D01"),
-             s.id,
-             free});
+            random.chance(0.05) && t.money - discount > 200 ? double(random.between(1, 10) * 10) : 0.0;
+        const double paid = day < paidUntil && random.chance(0.8) ? t.money - discount - allowance : 0.0;
+        const double surplus = -roundToInt(t.money - discount - paid - allowance);
+        const QVariant invoice = random.chance(0.5) ? QVariant(QStringLiteral("%1%2%3")
+                                                                   .arg(QChar(u'A' + int(random.below(26))))
+                                                                   .arg(QChar(u'A' + int(random.below(26))))
+                                                                   .arg(random.between(10000000, 99999999)))
+                                                    : QVariant();
+        const QString returnMode = random.pick(GeneratorWords::returnModes());
+        const QVariant note =
+            random.chance(0.3) ? QVariant(random.pick(GeneratorWords::returnNotes())) : QVariant();
+        const QString buyClass = random.chance(0.8) ? QStringLiteral("S") : QStringLiteral("U");
+        const QVariant project =
+            random.chance(0.1) ? QVariant(QStringLiteral("P%1001").arg(bill.date.left(4))) : QVariant();
+        headers.add({bill.number,
+                     bill.date,
+                     bill.user,
+                     m_employeeNames[buyer],
+                     s.id,
+                     s.name,
+                     QVariant(),
+                     QVariant(),
+                     t.amount,
+                     t.tax,
+                     t.money,
+                     0.0,
+                     discount,
+                     surplus,
+                     paid,
+                     storeId(),
+                     bill.stockId,
+                     stockNames[stock],
+                     billFlag(),
+                     s.taxKind,
+                     returnMode,
+                     note,
+                     s.priceFlag,
+                     s.contact,
+                     s.address,
+                     s.telephone,
+                     bill.date,
+                     bill.user,
+                     buyClass,
+                     invoice,
+                     s.cashDiscount,
+                     QStringLiteral("S"),
+                     billKind(),
+                     bill.accDate,
+                     project,
+                     allowance,
+                     QStringLiteral("D01"),
+                     s.id,
+                     t.free});
     }
     headers.finish();
-    lineBatch.finish();
+    lines.finish();
 
     // The counter of each date stands at the sequence its next bill gets.
     GeneratorBatch counters(m_db, QStringLiteral("TEMP_INSTBKID"),
@@ -910,7 +976,7 @@ void GeneratorRun::makeBills()
             counters.add({date(int(d)), perDay[d] + 1});
     counters.finish();
     step(QStringLiteral("consignment-return bills, lines and counters"),
-         headers.rows() + lineBatch.rows() + counters.rows());
+         headers.rows() + lines.rows() + counters.rows());
 }
 
 } // namespace suitedb

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <unordered_map>
@@ -29,6 +30,7 @@ public:
     // The bill kind, store, user and tax rate the data is made for (those of the demo settings).
     static QString billKind();
     static QString storeId();
+    static QString billFlag(); // FLAG of every consignment-return bill
     static double taxRate();
     // Halves away from zero into a signed 32-bit range, 0 outside it: the rounding of bill totals.
     static double roundToInt(double value);
@@ -75,6 +77,29 @@ private:
         double factor = 1;
     };
 
+    // What a bill's lines hand to its header, and the header totals made of it.
+    struct LineSums
+    {
+        double amount = 0; // sum of AMT
+        double free = 0;   // sum of FREE_AMT
+    };
+    struct Totals
+    {
+        double free = 0;   // TFREE_AMT
+        double amount = 0; // TOTAL_AMT
+        double tax = 0;    // TOTAL_TAX
+        double money = 0;  // TOTAL_MONEY
+    };
+    struct BillHeader
+    {
+        QString number;
+        QString date;
+        QString accDate;
+        QString stockId;
+        QString user;
+        const Supplier *supplier = nullptr;
+    };
+
     void makeStaticTables();
     void makeSuppliers();
     void makeProducts();
@@ -86,6 +111,12 @@ private:
     void makeSalePromotions();
     void makeBills();
 
+    QStringList secondaryIndexes();
+    void setIndexesActive(const QStringList &indexes, bool active);
+    std::vector<int> billProducts(GeneratorRandom &random, int supplier) const;
+    LineSums addBillLine(GeneratorBatch &batch, GeneratorRandom &random, const BillHeader &bill, int product,
+                         int secondOfDay);
+    static Totals billTotals(const QString &taxKind, const LineSums &sums);
     void step(const QString &what, long long rows);
     QString date(int day) const; // "YYYY/MM/DD" of a day number
     int dayOf(int year, int month, int d) const;

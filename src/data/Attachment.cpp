@@ -32,8 +32,14 @@ Firebird::IXpbBuilder *buildDpb(fb::Status &status, const AttachParams &params, 
 } // namespace
 
 Attachment::Attachment(Firebird::IAttachment *handle, QString database)
-    : m_handle(handle), m_database(std::move(database))
+    : m_handle(handle), m_database(std::move(database)), m_alive(std::make_shared<bool>(true))
 {
+}
+
+void Attachment::markEnded()
+{
+    if (m_alive)
+        *m_alive = false;
 }
 
 Attachment Attachment::open(const AttachParams &params)
@@ -65,7 +71,8 @@ Attachment Attachment::create(const AttachParams &params)
 }
 
 Attachment::Attachment(Attachment &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, nullptr)), m_database(std::move(other.m_database))
+    : m_handle(std::exchange(other.m_handle, nullptr)), m_database(std::move(other.m_database)),
+      m_alive(std::move(other.m_alive))
 {
 }
 
@@ -75,6 +82,7 @@ Attachment &Attachment::operator=(Attachment &&other) noexcept
         detach();
         m_handle = std::exchange(other.m_handle, nullptr);
         m_database = std::move(other.m_database);
+        m_alive = std::move(other.m_alive);
     }
     return *this;
 }
@@ -84,7 +92,11 @@ Attachment::~Attachment()
     try {
         detach();
     } catch (...) {
-        // A failing detach at destruction has no one to report to; the handle is released anyway.
+        // A detach that fails at destruction has no one to report to: the handle is let go and the
+        // server ends the attachment with the connection.
+        markEnded();
+        if (m_handle)
+            std::exchange(m_handle, nullptr)->release();
     }
 }
 
@@ -104,12 +116,12 @@ void Attachment::detach()
     if (!m_handle)
         return;
     fb::Status status;
-    Firebird::IAttachment *handle = std::exchange(m_handle, nullptr);
-    handle->detach(&status);
-    if (status.operator&()->getState() & Firebird::IStatus::STATE_ERRORS) {
-        handle->release();
-        status.check();
-    }
+    // On failure (an open transaction, for one) the attachment stays as it was and the error
+    // goes to the caller.
+    m_handle->detach(&status);
+    status.check();
+    m_handle = nullptr; // released by a successful detach
+    markEnded();
 }
 
 void Attachment::dropDatabase()
@@ -117,12 +129,12 @@ void Attachment::dropDatabase()
     if (!m_handle)
         return;
     fb::Status status;
-    Firebird::IAttachment *handle = std::exchange(m_handle, nullptr);
-    handle->dropDatabase(&status);
-    if (status.operator&()->getState() & Firebird::IStatus::STATE_ERRORS) {
-        handle->release();
-        status.check();
-    }
+    // On failure (an open transaction, for one) the attachment stays as it was and the error
+    // goes to the caller.
+    m_handle->dropDatabase(&status);
+    status.check();
+    m_handle = nullptr; // released by a successful dropDatabase
+    markEnded();
 }
 
 } // namespace data

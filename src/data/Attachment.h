@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace Firebird {
 class IAttachment;
@@ -35,6 +36,10 @@ public:
     bool isOpen() const { return m_handle != nullptr; }
     Firebird::IAttachment *handle() const { return m_handle; }
     const QString &database() const { return m_database; }
+    // Shared with the statements and transactions made on this attachment: false once it has
+    // ended, after which their handles are only released (the client library must not be asked to
+    // free them through an attachment that is gone).
+    std::shared_ptr<const bool> aliveToken() const { return m_alive; }
 
     // Runs one statement without parameters in a transaction of its own, committed at once (DDL).
     void executeImmediate(const QString &sql);
@@ -44,8 +49,10 @@ public:
 
 private:
     Attachment(Firebird::IAttachment *handle, QString database);
+    void markEnded();
     Firebird::IAttachment *m_handle = nullptr;
     QString m_database;
+    std::shared_ptr<bool> m_alive;
 };
 
 } // namespace data

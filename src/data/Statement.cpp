@@ -114,9 +114,20 @@ struct Statement::Impl
     bool hasRow = false;
     std::vector<QVariant> bound; // one entry per position
     QStringList distinctNames;
+    std::shared_ptr<const bool> attachmentAlive;
 
     ~Impl()
     {
+        if (!attachmentAlive || !*attachmentAlive) {
+            // The attachment has ended: its statements are gone on the server; only let go of them.
+            if (cursor)
+                cursor->release();
+            if (outMeta)
+                outMeta->release();
+            if (statement)
+                statement->release();
+            return;
+        }
         fb::Status status;
         if (cursor) {
             cursor->close(&status);
@@ -435,6 +446,7 @@ Statement::Statement(Transaction &transaction, const QString &sql) : d(std::make
     d->sql = sql;
     d->params = NamedParameters::parse(sql);
     d->attachment = &transaction.attachment();
+    d->attachmentAlive = d->attachment->aliveToken();
     for (const QString &n : d->params.names)
         if (!d->distinctNames.contains(n))
             d->distinctNames.append(n);
@@ -530,8 +542,12 @@ void Statement::close()
 {
     if (!d->cursor)
         return;
-    fb::Status status;
     Firebird::IResultSet *cursor = std::exchange(d->cursor, nullptr);
+    if (!d->attachmentAlive || !*d->attachmentAlive) {
+        cursor->release();
+        return;
+    }
+    fb::Status status;
     cursor->close(&status);
     if ((&status)->getState() & Firebird::IStatus::STATE_ERRORS) {
         cursor->release();

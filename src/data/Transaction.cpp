@@ -45,12 +45,14 @@ Firebird::ITransaction *start(Attachment &attachment, TransactionKind kind)
 } // namespace
 
 Transaction::Transaction(Attachment &attachment, TransactionKind kind)
-    : m_attachment(&attachment), m_kind(kind), m_handle(start(attachment, kind))
+    : m_attachment(&attachment), m_kind(kind), m_handle(start(attachment, kind)),
+      m_attachmentAlive(attachment.aliveToken())
 {
 }
 
 Transaction::Transaction(Transaction &&other) noexcept
-    : m_attachment(other.m_attachment), m_kind(other.m_kind), m_handle(std::exchange(other.m_handle, nullptr))
+    : m_attachment(other.m_attachment), m_kind(other.m_kind),
+      m_handle(std::exchange(other.m_handle, nullptr)), m_attachmentAlive(std::move(other.m_attachmentAlive))
 {
 }
 
@@ -77,6 +79,11 @@ void Transaction::rollback()
 {
     if (!m_handle)
         return;
+    if (!m_attachmentAlive || !*m_attachmentAlive) {
+        // The attachment has ended and the server rolled the transaction back with it.
+        std::exchange(m_handle, nullptr)->release();
+        return;
+    }
     fb::Status status;
     Firebird::ITransaction *handle = std::exchange(m_handle, nullptr);
     handle->rollback(&status);

@@ -1,6 +1,8 @@
 // A transaction with an explicit parameter block. It rolls back when it ends without commit().
 #pragma once
 
+#include <memory>
+
 namespace Firebird {
 class ITransaction;
 }
@@ -39,6 +41,7 @@ private:
     Attachment *m_attachment;
     TransactionKind m_kind;
     Firebird::ITransaction *m_handle = nullptr;
+    std::shared_ptr<const bool> m_attachmentAlive;
 };
 
 } // namespace data

@@ -7,6 +7,7 @@
 #include "data/Transaction.h"
 
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -245,6 +246,40 @@ TEST_F(DataLayerTest, SecondWriterProceedsWhenTheFirstRollsBack)
     worker.join();
     EXPECT_TRUE(ok);
     EXPECT_EQ(count(*db, QStringLiteral("QTY = 11")), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Statements, cursors and transactions may outlive the attachment they were made on (a data set
+// that keeps its result, a connection closed by its owner); ending them afterwards is harmless.
+TEST(DataLayerLifetimeTest, StatementsAndTransactionsMayOutliveTheirAttachment)
+{
+    const QString path = testsupport::newEmptyDatabase();
+    std::unique_ptr<Statement> statement;
+    std::unique_ptr<Statement> openCursor;
+    std::optional<Transaction> transaction;
+    {
+        Attachment db = Attachment::open(testsupport::embeddedParams(path));
+        transaction.emplace(db, TransactionKind::ReadOnly);
+        statement = std::make_unique<Statement>(*transaction, QStringLiteral("SELECT 1 AS ONE FROM RDB$DATABASE"));
+        openCursor = std::make_unique<Statement>(*transaction, QStringLiteral("SELECT 2 AS TWO FROM RDB$DATABASE"));
+        openCursor->open(*transaction);
+        ASSERT_TRUE(openCursor->next());
+        transaction->rollback();
+        db.detach();
+    }
+    openCursor.reset();
+    statement.reset();
+    transaction.reset();
+    // The database is still usable afterwards.
+    Attachment again = Attachment::open(testsupport::embeddedParams(path));
+    Transaction t(again, TransactionKind::ReadOnly);
+    Statement s(t, QStringLiteral("SELECT 1 AS ONE FROM RDB$DATABASE"));
+    s.open(t);
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.integer(QStringLiteral("ONE")), 1);
 }
 
 } // namespace

@@ -114,6 +114,12 @@ struct Statement::Impl
     bool hasRow = false;
     std::vector<QVariant> bound; // one entry per position
     QStringList distinctNames;
+    QHash<QString, QVector<int>> positionsByName;
+    std::vector<unsigned> declaredLength; // bytes, from the prepared statement's parameters
+    // The input message layout of the last run; rebuilt only when the bound types change, so a
+    // statement run many times with values of the same kinds builds it once.
+    std::vector<std::pair<int, unsigned>> inputSignature;
+    Firebird::IMessageMetadata *inputMeta = nullptr;
     std::shared_ptr<const bool> attachmentAlive;
 
     ~Impl()
@@ -124,6 +130,8 @@ struct Statement::Impl
                 cursor->release();
             if (outMeta)
                 outMeta->release();
+            if (inputMeta)
+                inputMeta->release();
             if (statement)
                 statement->release();
             return;
@@ -136,6 +144,8 @@ struct Statement::Impl
         }
         if (outMeta)
             outMeta->release();
+        if (inputMeta)
+            inputMeta->release();
         if (statement) {
             fb::Status freeStatus;
             statement->free(&freeStatus);
@@ -252,9 +262,9 @@ Firebird::IMessageMetadata *Statement::Impl::buildInput(fb::Status &status, Buff
     const unsigned count = unsigned(bound.size());
     if (count == 0)
         return nullptr;
-    Firebird::IMetadataBuilder *builder = fb::master()->getMetadataBuilder(&status, count);
-    status.check();
+    enum Kind { Integer, Double, Boolean, Date, Timestamp, Text };
     std::vector<QByteArray> texts(count);
+    std::vector<std::pair<int, unsigned>> signature(count);
     for (unsigned i = 0; i < count; ++i) {
         const QVariant &v = bound[i];
         switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
@@ -263,39 +273,71 @@ Firebird::IMessageMetadata *Statement::Impl::buildInput(fb::Status &status, Buff
         case QMetaType::LongLong:
         case QMetaType::Short:
         case QMetaType::Long:
-            builder->setType(&status, i, SQL_INT64 + 1);
-            builder->setLength(&status, i, sizeof(ISC_INT64));
-            builder->setScale(&status, i, 0);
+            signature[i] = {Integer, 0};
             break;
         case QMetaType::Double:
         case QMetaType::Float:
-            builder->setType(&status, i, SQL_DOUBLE + 1);
-            builder->setLength(&status, i, sizeof(double));
+            signature[i] = {Double, 0};
             break;
         case QMetaType::Bool:
-            builder->setType(&status, i, SQL_BOOLEAN + 1);
-            builder->setLength(&status, i, 1);
+            signature[i] = {Boolean, 0};
             break;
         case QMetaType::QDate:
-            builder->setType(&status, i, SQL_TYPE_DATE + 1);
-            builder->setLength(&status, i, sizeof(ISC_DATE));
+            signature[i] = {Date, 0};
             break;
         case QMetaType::QDateTime:
-            builder->setType(&status, i, SQL_TIMESTAMP + 1);
-            builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
+            signature[i] = {Timestamp, 0};
             break;
         default:
             texts[i] = v.isNull() ? QByteArray() : v.toString().toUtf8();
-            builder->setType(&status, i, SQL_VARYING + 1);
-            builder->setLength(&status, i, unsigned(qMax(1, int(texts[i].size()))));
-            builder->setCharSet(&status, i, kUtf8);
+            // At least the parameter's declared length, so that texts of other lengths reuse it.
+            signature[i] = {Text, qMax(qMax(1u, declaredLength[i]), unsigned(texts[i].size()))};
             break;
         }
-        status.check();
     }
-    Firebird::IMessageMetadata *meta = builder->getMetadata(&status);
-    builder->release();
-    status.check();
+    if (!inputMeta || signature != inputSignature) {
+        Firebird::IMetadataBuilder *builder = fb::master()->getMetadataBuilder(&status, count);
+        status.check();
+        for (unsigned i = 0; i < count; ++i) {
+            switch (signature[i].first) {
+            case Integer:
+                builder->setType(&status, i, SQL_INT64 + 1);
+                builder->setLength(&status, i, sizeof(ISC_INT64));
+                builder->setScale(&status, i, 0);
+                break;
+            case Double:
+                builder->setType(&status, i, SQL_DOUBLE + 1);
+                builder->setLength(&status, i, sizeof(double));
+                break;
+            case Boolean:
+                builder->setType(&status, i, SQL_BOOLEAN + 1);
+                builder->setLength(&status, i, 1);
+                break;
+            case Date:
+                builder->setType(&status, i, SQL_TYPE_DATE + 1);
+                builder->setLength(&status, i, sizeof(ISC_DATE));
+                break;
+            case Timestamp:
+                builder->setType(&status, i, SQL_TIMESTAMP + 1);
+                builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
+                break;
+            default:
+                builder->setType(&status, i, SQL_VARYING + 1);
+                builder->setLength(&status, i, signature[i].second);
+                builder->setCharSet(&status, i, kUtf8);
+                break;
+            }
+            status.check();
+        }
+        Firebird::IMessageMetadata *built = builder->getMetadata(&status);
+        builder->release();
+        status.check();
+        if (inputMeta)
+            inputMeta->release();
+        inputMeta = built;
+        inputSignature = std::move(signature);
+    }
+    Firebird::IMessageMetadata *meta = inputMeta;
     buffer.resize(meta->getMessageLength(&status));
     status.check();
     unsigned char *base = buffer.data();
@@ -447,9 +489,12 @@ Statement::Statement(Transaction &transaction, const QString &sql) : d(std::make
     d->params = NamedParameters::parse(sql);
     d->attachment = &transaction.attachment();
     d->attachmentAlive = d->attachment->aliveToken();
-    for (const QString &n : d->params.names)
-        if (!d->distinctNames.contains(n))
+    for (int i = 0; i < d->params.names.size(); ++i) {
+        const QString &n = d->params.names[i];
+        if (!d->positionsByName.contains(n))
             d->distinctNames.append(n);
+        d->positionsByName[n].append(i);
+    }
     d->bound.assign(size_t(d->params.names.size()), QVariant());
     fb::Status status;
     const QByteArray text = d->params.sql.toUtf8();
@@ -458,6 +503,17 @@ Statement::Statement(Transaction &transaction, const QString &sql) : d(std::make
                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     status.check();
     d->prepareOutput();
+    Firebird::IMessageMetadata *in = d->statement->getInputMetadata(&status);
+    status.check();
+    d->declaredLength.assign(d->bound.size(), 0);
+    const unsigned inCount = in->getCount(&status);
+    for (unsigned i = 0; i < inCount && i < d->declaredLength.size(); ++i) {
+        const unsigned type = in->getType(&status, i) & ~1u;
+        if (type == SQL_VARYING || type == SQL_TEXT)
+            d->declaredLength[i] = in->getLength(&status, i);
+    }
+    in->release();
+    status.check();
 }
 
 Statement::~Statement() = default;
@@ -475,15 +531,11 @@ QStringList Statement::parameterNames() const
 Statement &Statement::bind(const QString &name, const QVariant &value)
 {
     const QString key = name.startsWith(u':') ? name.mid(1).toUpper() : name.toUpper();
-    bool found = false;
-    for (int i = 0; i < d->params.names.size(); ++i) {
-        if (d->params.names[i] == key) {
-            d->bound[size_t(i)] = value;
-            found = true;
-        }
-    }
-    if (!found)
+    const auto it = d->positionsByName.constFind(key);
+    if (it == d->positionsByName.constEnd())
         throw FbError(QStringLiteral("The statement has no parameter :%1").arg(key));
+    for (int i : it.value())
+        d->bound[size_t(i)] = value;
     return *this;
 }
 
@@ -502,8 +554,6 @@ bool Statement::execute(Transaction &transaction)
     const bool hasOutput = !d->columns.isEmpty();
     d->statement->execute(&status, transaction.handle(), inMeta, inMeta ? inBuffer.data() : nullptr,
                           hasOutput ? d->outMeta : nullptr, hasOutput ? d->outBuffer.data() : nullptr);
-    if (inMeta)
-        inMeta->release();
     status.check();
     d->cursorTransaction = transaction.handle();
     d->hasRow = hasOutput;
@@ -518,8 +568,6 @@ void Statement::open(Transaction &transaction)
     Firebird::IMessageMetadata *inMeta = d->buildInput(status, inBuffer);
     d->cursor = d->statement->openCursor(&status, transaction.handle(), inMeta,
                                          inMeta ? inBuffer.data() : nullptr, d->outMeta, 0);
-    if (inMeta)
-        inMeta->release();
     status.check();
     d->cursorTransaction = transaction.handle();
     d->hasRow = false;

@@ -7,9 +7,9 @@
 #include "data/Transaction.h"
 
 #include <atomic>
-#include <optional>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using namespace data;
@@ -263,8 +263,10 @@ TEST(DataLayerLifetimeTest, StatementsAndTransactionsMayOutliveTheirAttachment)
     {
         Attachment db = Attachment::open(testsupport::embeddedParams(path));
         transaction.emplace(db, TransactionKind::ReadOnly);
-        statement = std::make_unique<Statement>(*transaction, QStringLiteral("SELECT 1 AS ONE FROM RDB$DATABASE"));
-        openCursor = std::make_unique<Statement>(*transaction, QStringLiteral("SELECT 2 AS TWO FROM RDB$DATABASE"));
+        statement =
+            std::make_unique<Statement>(*transaction, QStringLiteral("SELECT 1 AS ONE FROM RDB$DATABASE"));
+        openCursor =
+            std::make_unique<Statement>(*transaction, QStringLiteral("SELECT 2 AS TWO FROM RDB$DATABASE"));
         openCursor->open(*transaction);
         ASSERT_TRUE(openCursor->next());
         transaction->rollback();
@@ -280,6 +282,42 @@ TEST(DataLayerLifetimeTest, StatementsAndTransactionsMayOutliveTheirAttachment)
     s.open(t);
     ASSERT_TRUE(s.next());
     EXPECT_EQ(s.integer(QStringLiteral("ONE")), 1);
+}
+
+} // namespace
+
+namespace {
+
+// One prepared statement run with values of changing kinds and lengths keeps every value intact.
+TEST(DataLayerReuseTest, ValuesOfChangingKindsAndLengthsRunOnOneStatement)
+{
+    Attachment db = Attachment::open(testsupport::embeddedParams(testsupport::newEmptyDatabase()));
+    db.executeImmediate(
+        QStringLiteral("CREATE TABLE R (ID INTEGER, NAME VARCHAR(10), QTY DOUBLE PRECISION)"));
+    const QVariant names[] = {QStringLiteral("寄賣退貨作業一二三四"), QStringLiteral("a"), QVariant(),
+                              QString(), QStringLiteral("0123456789")};
+    const QVariant quantities[] = {1.5, 2, QVariant(), QStringLiteral("4.25"), 5LL};
+    Transaction t(db);
+    Statement insert(t, QStringLiteral("INSERT INTO R (ID, NAME, QTY) VALUES (:ID, :NAME, :QTY)"));
+    for (int i = 0; i < 5; ++i) {
+        insert.bind(QStringLiteral("ID"), i)
+            .bind(QStringLiteral("NAME"), names[i])
+            .bind(QStringLiteral("QTY"), quantities[i]);
+        insert.execute(t);
+    }
+    insert.bind(QStringLiteral("NAME"), QStringLiteral("01234567890"));
+    EXPECT_THROW(insert.execute(t), FbError) << "a text longer than its column was accepted";
+    t.commit();
+
+    Transaction r(db, TransactionKind::ReadOnly);
+    Statement select(r, QStringLiteral("SELECT NAME, QTY FROM R ORDER BY ID"));
+    select.open(r);
+    const double expectedQty[] = {1.5, 2, 0, 4.25, 5};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(select.next()) << i;
+        EXPECT_EQ(select.text(QStringLiteral("NAME")), names[i].toString()) << i;
+        EXPECT_DOUBLE_EQ(select.number(QStringLiteral("QTY")), expectedQty[i]) << i;
+    }
 }
 
 } // namespace

@@ -97,12 +97,13 @@ QWidget *FormLauncher::showChild(void *application, DrovemarleCloseCallback call
 
 bool FormLauncher::showModal()
 {
-    TFormDrovemarle *form = createForm();
+    // The form may free itself when it closes; the pointer then reads null.
+    QPointer<TFormDrovemarle> form = createForm();
     form->setWindowModality(Qt::ApplicationModal);
     form->show();
     if (!form->showStepError().isEmpty()) {
         const std::string error = form->showStepError().toStdString();
-        delete form;
+        delete form.data();
         throw std::runtime_error(error);
     }
     QEventLoop loop;
@@ -111,8 +112,8 @@ bool FormLauncher::showModal()
         if (form->isVisible())
             loop.exec();
     }
-    const bool ok = form->modalResult() == 1;
-    delete form;
+    const bool ok = form && form->modalResult() == 1;
+    delete form.data();
     return ok;
 }
 

@@ -1,0 +1,241 @@
+// The module's entry points as a host calls them: the library loaded from the build, a real main
+// window with a multiple-document area, the demo database and settings files in a scratch host
+// directory.
+#include "DemoBuilder.h"
+#include "TestPaths.h"
+#include "module/DrovemarleExports.h"
+#include "platform/desktop/HostDirectory.h"
+#include "platform/ini/IniFile.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct Exports
+{
+    decltype(&ActiveForm) activeForm = nullptr;
+    decltype(&CloseForm) closeForm = nullptr;
+    decltype(&ShowMdiForm) showMdiForm = nullptr;
+    decltype(&ShowForm) showForm = nullptr;
+    decltype(&LastErrorText) lastErrorText = nullptr;
+};
+
+std::vector<int32_t> g_calls; // values the callbacks received, with the callback's tag
+void callbackA(int32_t v)
+{
+    g_calls.push_back(1000 + v);
+}
+void callbackB(int32_t v)
+{
+    g_calls.push_back(2000 + v);
+}
+
+int billForms()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("FormDrovemarle"))
+            ++n;
+    return n;
+}
+
+class ModuleExportsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        hostDir = new QString(testsupport::newTestDirectory(QStringLiteral("module-host")));
+        suitedb::DemoBuilder::build({*hostDir, false});
+        library = new QLibrary(testsupport::binDirectory() + QStringLiteral("/libDrovemarle.so"));
+        ASSERT_TRUE(library->load()) << library->errorString().toStdString();
+        ex.activeForm = reinterpret_cast<decltype(ex.activeForm)>(library->resolve("ActiveForm"));
+        ex.closeForm = reinterpret_cast<decltype(ex.closeForm)>(library->resolve("CloseForm"));
+        ex.showMdiForm = reinterpret_cast<decltype(ex.showMdiForm)>(library->resolve("ShowMdiForm"));
+        ex.showForm = reinterpret_cast<decltype(ex.showForm)>(library->resolve("ShowForm"));
+        ex.lastErrorText = reinterpret_cast<decltype(ex.lastErrorText)>(library->resolve("LastErrorText"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete library;
+        delete hostDir;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(ex.showMdiForm && ex.showForm && ex.closeForm && ex.activeForm && ex.lastErrorText);
+        platform::HostDirectory::setOverride(*hostDir);
+        QFile::remove(QDir(*hostDir).filePath(QStringLiteral("Bill.ini")));
+        g_calls.clear();
+        window = std::make_unique<QMainWindow>();
+        area = new QMdiArea;
+        window->setCentralWidget(area);
+        window->resize(1200, 800);
+        window->show();
+    }
+    void TearDown() override
+    {
+        while (ex.closeForm() == 0 && billForms() > 0 && area && !area->subWindowList().isEmpty())
+            for (QMdiSubWindow *s : area->subWindowList())
+                delete s;
+        window.reset();
+        QApplication::processEvents();
+        platform::HostDirectory::setOverride(QString());
+    }
+    void *show(DrovemarleCloseCallback cb, int32_t value)
+    {
+        return ex.showMdiForm(qApp, "", "", cb, value, window.get(), 0);
+    }
+
+    static QString *hostDir;
+    static QLibrary *library;
+    static Exports ex;
+    std::unique_ptr<QMainWindow> window;
+    QPointer<QMdiArea> area;
+};
+QString *ModuleExportsTest::hostDir = nullptr;
+QLibrary *ModuleExportsTest::library = nullptr;
+Exports ModuleExportsTest::ex;
+
+TEST_F(ModuleExportsTest, CloseAndActivateBeforeAnyShowDoNothing)
+{
+    EXPECT_EQ(ex.closeForm(), 0);
+    EXPECT_EQ(ex.activeForm(), 0);
+    EXPECT_STREQ(ex.lastErrorText(), "");
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(ModuleExportsTest, ShowMdiFormOpensTheFormAsAChildAtTenTen)
+{
+    void *form = show(&callbackA, 7);
+    ASSERT_NE(form, nullptr) << ex.lastErrorText();
+    auto *widget = static_cast<QWidget *>(form);
+    EXPECT_EQ(widget->objectName(), QStringLiteral("FormDrovemarle"));
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QMdiSubWindow *sub = area->subWindowList().first();
+    EXPECT_EQ(sub->widget(), widget);
+    EXPECT_EQ(sub->pos(), QPoint(10, 10));
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_TRUE(widget->windowTitle().endsWith(QStringLiteral("寄賣退貨作業")));
+    EXPECT_EQ(ex.activeForm(), 0);
+    EXPECT_EQ(area->activeSubWindow(), sub);
+}
+
+TEST_F(ModuleExportsTest, CloseFormWritesBillIniDestroysAndNotifiesOnce)
+{
+    QPointer<QWidget> form = static_cast<QWidget *>(show(&callbackA, 42));
+    ASSERT_TRUE(form) << ex.lastErrorText();
+    EXPECT_EQ(ex.closeForm(), 0);
+    EXPECT_TRUE(form.isNull()) << "the form was not destroyed at once";
+    EXPECT_EQ(g_calls, std::vector<int32_t>{1042});
+    const platform::IniFile billIni(QDir(*hostDir).filePath(QStringLiteral("Bill.ini")));
+    for (const char *key : {"PID_CLASS", "SUBGRID_INDEX", "acc_check"})
+        EXPECT_TRUE(billIni.hasValue(QStringLiteral("FormDrovemarleBk"), QLatin1String(key))) << key;
+    EXPECT_EQ(ex.closeForm(), 0);
+    EXPECT_EQ(g_calls.size(), 1u);
+}
+
+TEST_F(ModuleExportsTest, NullCallbackNotifiesNobody)
+{
+    ASSERT_NE(show(nullptr, 5), nullptr) << ex.lastErrorText();
+    EXPECT_EQ(ex.closeForm(), 0);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(billForms(), 0);
+}
+
+TEST_F(ModuleExportsTest, TheLatestContextNotifiesForEveryFormAndCloseFormClosesTheLatest)
+{
+    QPointer<QWidget> first = static_cast<QWidget *>(show(&callbackA, 1));
+    QPointer<QWidget> second = static_cast<QWidget *>(show(&callbackB, 2));
+    ASSERT_TRUE(first && second) << ex.lastErrorText();
+    EXPECT_EQ(area->subWindowList().size(), 2);
+    EXPECT_EQ(ex.closeForm(), 0);
+    EXPECT_TRUE(second.isNull());
+    ASSERT_FALSE(first.isNull()) << "CloseForm closed the earlier form";
+    EXPECT_EQ(g_calls, std::vector<int32_t>{2002});
+    // The earlier form, closed by the user, also reports to the latest callback.
+    qobject_cast<QMdiSubWindow *>(first->parentWidget())->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(g_calls, (std::vector<int32_t>{2002, 2002}));
+}
+
+TEST_F(ModuleExportsTest, AFormTheUserClosedIsForgotten)
+{
+    QPointer<QWidget> form = static_cast<QWidget *>(show(&callbackA, 3));
+    ASSERT_TRUE(form) << ex.lastErrorText();
+    qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(g_calls, std::vector<int32_t>{1003});
+    EXPECT_EQ(ex.closeForm(), 0);
+    EXPECT_EQ(ex.activeForm(), 0);
+    EXPECT_EQ(g_calls.size(), 1u);
+}
+
+TEST_F(ModuleExportsTest, MainWindowWithoutMultipleDocumentAreaFailsAndLeavesNoForm)
+{
+    QMainWindow plain;
+    plain.setCentralWidget(new QWidget);
+    void *form = ex.showMdiForm(qApp, "", "", &callbackA, 9, &plain, 0);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_NE(QString::fromUtf8(ex.lastErrorText()).indexOf(QStringLiteral("multiple-document")), -1)
+        << ex.lastErrorText();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(billForms(), 0);
+    EXPECT_EQ(ex.closeForm(), 0);
+    EXPECT_STREQ(ex.lastErrorText(), "") << "a later successful call must clear the error";
+}
+
+TEST_F(ModuleExportsTest, CreationErrorReachesTheHostAndLeavesNoForm)
+{
+    const QString emptyHost = testsupport::newTestDirectory(QStringLiteral("no-power"));
+    platform::HostDirectory::setOverride(emptyHost);
+    EXPECT_EQ(show(&callbackA, 1), nullptr);
+    EXPECT_NE(QString::fromUtf8(ex.lastErrorText()).indexOf(QStringLiteral("Power.dat")), -1) << ex.lastErrorText();
+    EXPECT_EQ(billForms(), 0);
+    EXPECT_EQ(ex.showForm(), 0);
+    EXPECT_NE(QString::fromUtf8(ex.lastErrorText()).indexOf(QStringLiteral("Power.dat")), -1) << ex.lastErrorText();
+}
+
+TEST_F(ModuleExportsTest, ShowFormClosedWithItsCloseButtonReturnsZero)
+{
+    bool clicked = false;
+    QTimer::singleShot(300, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FormDrovemarle") && w->isVisible())
+                if (auto *close = w->findChild<QAbstractButton *>(QStringLiteral("SpeedButtonN"))) {
+                    clicked = true;
+                    close->click();
+                }
+    });
+    EXPECT_EQ(ex.showForm(), 0) << ex.lastErrorText();
+    EXPECT_TRUE(clicked) << "the modal form or its close button was not found";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(billForms(), 0);
+    EXPECT_TRUE(g_calls.empty()) << "ShowForm must not change the host context";
+}
+
+TEST_F(ModuleExportsTest, UnloadingLeavesTheHostsObjectsUntouched)
+{
+    ASSERT_NE(show(&callbackA, 1), nullptr) << ex.lastErrorText();
+    EXPECT_EQ(ex.closeForm(), 0);
+    QLibrary second(testsupport::binDirectory() + QStringLiteral("/libDrovemarle.so"));
+    ASSERT_TRUE(second.load());
+    second.unload(); // the suite's own reference keeps the library; the hook must not touch the host
+    EXPECT_EQ(QCoreApplication::instance(), qApp);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->centralWidget(), area.data());
+}
+
+} // namespace

@@ -74,6 +74,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ex.showMdiForm && ex.showForm && ex.closeForm && ex.activeForm && ex.lastErrorText);
+        ASSERT_TRUE(library->isLoaded());
         platform::HostDirectory::setOverride(*hostDir);
         QFile::remove(QDir(*hostDir).filePath(QStringLiteral("Bill.ini")));
         g_calls.clear();
@@ -85,7 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        while (ex.closeForm() == 0 && billForms() > 0 && area && !area->subWindowList().isEmpty())
+        if (area)
             for (QMdiSubWindow *s : area->subWindowList())
                 delete s;
         window.reset();
@@ -230,9 +231,10 @@ TEST_F(ModuleExportsTest, UnloadingLeavesTheHostsObjectsUntouched)
 {
     ASSERT_NE(show(&callbackA, 1), nullptr) << ex.lastErrorText();
     EXPECT_EQ(ex.closeForm(), 0);
-    QLibrary second(testsupport::binDirectory() + QStringLiteral("/libDrovemarle.so"));
-    ASSERT_TRUE(second.load());
-    second.unload(); // the suite's own reference keeps the library; the hook must not touch the host
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The last test: the library really goes, and its unload step runs.
+    ASSERT_TRUE(library->unload()) << library->errorString().toStdString();
+    ex = Exports{};
     EXPECT_EQ(QCoreApplication::instance(), qApp);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->centralWidget(), area.data());

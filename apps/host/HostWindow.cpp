@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -59,6 +60,12 @@ HostWindow::HostWindow(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiAre
     bills->addAction(QStringLiteral("關閉單據視窗"), this, &HostWindow::closeChild);
     bills->addSeparator();
     bills->addAction(QStringLiteral("結束(&X)"), this, &QWidget::close);
+    // The title names the active child form, as multiple-document frames do.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        const QString base = QStringLiteral("零售後台系統");
+        setWindowTitle(sub && sub->widget() ? base + QStringLiteral(" - ") + sub->widget()->windowTitle()
+                                            : base);
+    });
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status);
     resize(1280, 860);
@@ -127,6 +134,8 @@ void HostWindow::closeChild()
 
 void HostWindow::formClosed(int value)
 {
+    if (m_mdi->subWindowList().isEmpty())
+        setWindowTitle(QStringLiteral("零售後台系統"));
     m_status->setText(QStringLiteral("表單已關閉 (%1)").arg(value));
 }
 

@@ -203,10 +203,12 @@ TEST_F(ModuleExportsTest, CreationErrorReachesTheHostAndLeavesNoForm)
     const QString emptyHost = testsupport::newTestDirectory(QStringLiteral("no-power"));
     platform::HostDirectory::setOverride(emptyHost);
     EXPECT_EQ(show(&callbackA, 1), nullptr);
-    EXPECT_NE(QString::fromUtf8(ex.lastErrorText()).indexOf(QStringLiteral("Power.dat")), -1) << ex.lastErrorText();
+    EXPECT_NE(QString::fromUtf8(ex.lastErrorText()).indexOf(QStringLiteral("Power.dat")), -1)
+        << ex.lastErrorText();
     EXPECT_EQ(billForms(), 0);
     EXPECT_EQ(ex.showForm(), 0);
-    EXPECT_NE(QString::fromUtf8(ex.lastErrorText()).indexOf(QStringLiteral("Power.dat")), -1) << ex.lastErrorText();
+    EXPECT_NE(QString::fromUtf8(ex.lastErrorText()).indexOf(QStringLiteral("Power.dat")), -1)
+        << ex.lastErrorText();
 }
 
 TEST_F(ModuleExportsTest, ShowFormClosedWithItsCloseButtonReturnsZero)

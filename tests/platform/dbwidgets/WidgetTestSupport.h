@@ -1,0 +1,188 @@
+// Shared by the data-aware control tests: a shown, active window to host controls (so that the
+// focus moves as it does for a user), a catcher that answers message boxes and records their
+// texts, and a small header data set.
+#pragma once
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemoryResult.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+// Readable failure messages for Qt text.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace platform::test {
+
+// Closes the message boxes that appear and hands their texts to a handler.
+class MessageBoxWatch
+{
+public:
+    // onlyWhen: whether this watch handles boxes now; the window's own watch leaves them to a catcher.
+    explicit MessageBoxWatch(std::function<void(const QString &)> seen, std::function<bool()> onlyWhen = {})
+        : m_seen(std::move(seen)), m_onlyWhen(std::move(onlyWhen))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_onlyWhen && !m_onlyWhen())
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (box && box->isVisible()) {
+                    m_seen(box->text());
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        m_timer.start();
+    }
+
+    static int &catchers()
+    {
+        static int count = 0;
+        return count;
+    }
+
+private:
+    QTimer m_timer;
+    std::function<void(const QString &)> m_seen;
+    std::function<bool()> m_onlyWhen;
+};
+
+// Answers every message box that opens while it lives with OK and keeps its text.
+class MessageBoxCatcher
+{
+public:
+    MessageBoxCatcher() { ++MessageBoxWatch::catchers(); }
+    ~MessageBoxCatcher() { --MessageBoxWatch::catchers(); }
+    MessageBoxCatcher(const MessageBoxCatcher &) = delete;
+    MessageBoxCatcher &operator=(const MessageBoxCatcher &) = delete;
+
+    QStringList texts() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+    // Declared last: it may hand over a text until it is gone.
+    MessageBoxWatch m_watch{[this](const QString &text) { m_texts << text; }};
+};
+
+// A top-level window with the controls under test and one plain line edit to move the focus to.
+// A message box no catcher expects fails the test (and is closed, so that the test goes on).
+class TestWindow : public QWidget
+{
+public:
+    TestWindow() : m_layout(new QVBoxLayout(this)), m_elsewhere(new QLineEdit(this))
+    {
+        m_elsewhere->setObjectName("elsewhere");
+        m_layout->addWidget(m_elsewhere);
+    }
+
+    template <typename W> W *add(W *widget)
+    {
+        m_layout->addWidget(widget);
+        return widget;
+    }
+
+    // Shows the window and waits until it is active; false if it never becomes active.
+    bool showActive()
+    {
+        show();
+        activateWindow();
+        return QTest::qWaitForWindowActive(this);
+    }
+
+    QLineEdit *elsewhere() const { return m_elsewhere; }
+
+    // Gives a control the focus as a click would.
+    static void focus(QWidget *w)
+    {
+        w->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+    // Moves the focus away from the control under test, and lets it take it back if it wants to.
+    void leave()
+    {
+        m_elsewhere->setFocus(Qt::TabFocusReason);
+        settle();
+        reactivate();
+    }
+    // A message box that was shown and closed leaves no window active on the offscreen platform,
+    // where a desktop would activate this one again.
+    void reactivate()
+    {
+        if (!isActiveWindow()) {
+            activateWindow();
+            QTest::qWaitForWindowActive(this);
+            settle();
+        }
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+private:
+    QVBoxLayout *m_layout;
+    QLineEdit *m_elsewhere;
+};
+
+// Types ASCII keys as a keyboard does: each to the widget that has the focus at that moment (a grid
+// hands the keys after the first to the cell editor the first one opened).
+inline void typeKeys(const char *keys)
+{
+    for (const char *k = keys; *k; ++k)
+        QTest::keyClick(QApplication::focusWidget(), *k);
+}
+inline void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// Types text that QTest::keyClicks cannot (it knows ASCII only): one key event per character, as an
+// input method without composition would deliver them.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Three bill headers: MASTERBILLID, PROVIDER_ID (10), NOTE (20), TAX_KIND (1), FR_FLAG, BILL_DATE
+// (10), AMT with the format "#,#0.00".
+inline void openHeaders(ClientDataSet &ds)
+{
+    ds.open(std::make_unique<MemoryResult>(
+        QList<QueryColumn>{{"MASTERBILLID", FieldType::String, 20},
+                           {"PROVIDER_ID", FieldType::String, 10},
+                           {"NOTE", FieldType::String, 20},
+                           {"TAX_KIND", FieldType::String, 1},
+                           {"FR_FLAG", FieldType::String, 10},
+                           {"BILL_DATE", FieldType::String, 10},
+                           {"AMT", FieldType::Float, 0}},
+        QList<QVariantList>{
+            {"B001", "P1", "first", "0", QString::fromUtf8("自送"), "2006/03/27", 1234.5},
+            {"B002", "P2", "second", "1", QString::fromUtf8("宅配"), "2006/03/28", 20.0},
+            {"B003", "P3", QVariant(), "2", QString::fromUtf8("指寄"), QVariant(), QVariant()}}));
+    ds.fieldByName("AMT")->setDisplayFormat("#,#0.00");
+}
+
+} // namespace platform::test

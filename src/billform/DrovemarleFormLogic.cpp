@@ -2,6 +2,7 @@
 #include "billform/DrovemarleFormLogic.h"
 
 #include "billform/LineGridColumns.h"
+#include "billform/PeriodBrowsing.h"
 #include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
@@ -249,10 +250,29 @@ void DrovemarleFormLogic::N31Click() {}
 void DrovemarleFormLogic::MenuItem1Click() {}
 void DrovemarleFormLogic::MenuItem2Click() {}
 void DrovemarleFormLogic::historyProductClick() {}
-void DrovemarleFormLogic::monthItemClick(int) {}
-void DrovemarleFormLogic::thisMonthClick() {}
-void DrovemarleFormLogic::priorYearClick() {}
-void DrovemarleFormLogic::nextYearClick() {}
+void DrovemarleFormLogic::monthItemClick(int month)
+{
+    m_settings.period = PeriodBrowsing::withMonth(m_settings.period, month);
+    PeriodBrowsing::periodQuery(*m_data, m_settings, m_view);
+}
+
+void DrovemarleFormLogic::thisMonthClick()
+{
+    m_settings.period = PeriodBrowsing::currentMonth(QDate::currentDate());
+    PeriodBrowsing::periodQuery(*m_data, m_settings, m_view);
+}
+
+void DrovemarleFormLogic::priorYearClick()
+{
+    m_settings.period = PeriodBrowsing::priorYear(m_settings.period);
+    PeriodBrowsing::periodQuery(*m_data, m_settings, m_view);
+}
+
+void DrovemarleFormLogic::nextYearClick()
+{
+    m_settings.period = PeriodBrowsing::nextYear(m_settings.period);
+    PeriodBrowsing::periodQuery(*m_data, m_settings, m_view);
+}
 void DrovemarleFormLogic::N8Click() {}
 void DrovemarleFormLogic::N9Click() {}
 void DrovemarleFormLogic::N10Click() {}

@@ -82,6 +82,13 @@ QString BillDataSets::headersOfKindSql()
         .arg(BillRecords::headerColumnList());
 }
 
+QString BillDataSets::headersOfPeriodSql()
+{
+    return QStringLiteral("SELECT %1 FROM INSTORAGEBK_MASTER WHERE BILL_KIND = :BILL_KIND "
+                          "AND BILL_DATE LIKE :PERIOD ORDER BY MASTERBILLID DESC")
+        .arg(BillRecords::headerColumnList());
+}
+
 QString BillDataSets::linesOfBillSql()
 {
     return QStringLiteral("SELECT %1 FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :MASTERBILLID "
@@ -141,6 +148,7 @@ void BillDataSets::ensureProdSaleOpen()
 void BillDataSets::openHeaders(Statement &statement)
 {
     m_listLoaded = false;
+    CDS_InstorageSub.close();
     CDS_Instorage.close();
     m_headerStatement = &statement;
     CDS_Instorage.setProvider(rerun(m_browsing, statement));
@@ -151,6 +159,14 @@ void BillDataSets::openHeadersOfKind(const QString &billKind)
 {
     Statement &statement = prepared(headersOfKindSql());
     statement.bind(QStringLiteral("BILL_KIND"), billKind);
+    openHeaders(statement);
+}
+
+void BillDataSets::openHeadersOfPeriod(const QString &billKind, const QString &period)
+{
+    Statement &statement = prepared(headersOfPeriodSql());
+    statement.bind(QStringLiteral("BILL_KIND"), billKind);
+    statement.bind(QStringLiteral("PERIOD"), period + u'%');
     openHeaders(statement);
 }
 

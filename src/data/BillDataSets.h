@@ -68,6 +68,7 @@ public:
     // The initial header list: the 39 columns of INSTORAGEBK_MASTER where BILL_KIND = :BILL_KIND,
     // ordered by MASTERBILLID descending.
     static QString headersOfKindSql();
+    static QString headersOfPeriodSql();
     // The lines of one bill: the 51 columns of INSTORAGEBK_SUB where MASTERBILLID = :MASTERBILLID,
     // ordered by KEYINTIME.
     static QString linesOfBillSql();
@@ -87,6 +88,9 @@ public:
     void openHeaders(Statement &statement);
     // The show step's list: every bill of the bill kind, newest number first.
     void openHeadersOfKind(const QString &billKind);
+    // The period query's list: the bills of the kind whose BILL_DATE begins with period
+    // ("YYYY/MM"), newest number first.
+    void openHeadersOfPeriod(const QString &billKind, const QString &period);
 
     // --- The handlers of the header list belonging to the records ----------------------------
     void CDS_InstorageAfterOpen();

@@ -50,6 +50,9 @@ public:
 Q_SIGNALS:
     void edited();
 
+    // The focus left the control and its value, if the user changed it, was written.
+    void exited();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

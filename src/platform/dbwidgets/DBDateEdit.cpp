@@ -149,7 +149,8 @@ void DBDateEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    m_link.commit();
+    if (m_link.commit())
+        Q_EMIT exited();
 }
 
 } // namespace platform

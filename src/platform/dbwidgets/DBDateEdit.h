@@ -57,6 +57,9 @@ Q_SIGNALS:
     // The user changed the date (typing or picking) and the data set accepted the edit.
     void edited();
 
+    // The focus left the control and its value, if the user changed it, was written.
+    void exited();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

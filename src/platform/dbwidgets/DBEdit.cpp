@@ -4,8 +4,11 @@
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/Big5WidthValidator.h"
 
+#include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 
 namespace platform {
 
@@ -26,6 +29,29 @@ DBEdit::DBEdit(DataSource *source, const QString &fieldName, QWidget *parent) : 
 {
     m_link.setFieldName(fieldName);
     m_link.setDataSource(source);
+}
+
+void DBEdit::setButtonVisible(bool visible)
+{
+    if (!m_button) {
+        // An ellipsis, drawn in the edit's own text colour.
+        const int side = fontMetrics().height();
+        QPixmap dots(side, side);
+        dots.fill(Qt::transparent);
+        QPainter painter(&dots);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("..."));
+        painter.end();
+        m_button = addAction(QIcon(dots), QLineEdit::TrailingPosition);
+        m_button->setObjectName(QStringLiteral("button"));
+        connect(m_button, &QAction::triggered, this, &DBEdit::buttonClicked);
+    }
+    m_button->setVisible(visible);
+}
+
+bool DBEdit::isButtonVisible() const
+{
+    return m_button && m_button->isVisible();
 }
 
 void DBEdit::show(Field *field)
@@ -72,10 +98,12 @@ void DBEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    if (m_link.isModified())
-        m_link.commit();
-    else
-        m_link.refresh();
+    if (!m_link.isModified()) {
+        m_link.refresh(); // back to the display text
+        Q_EMIT exited();
+    } else if (m_link.commit()) {
+        Q_EMIT exited();
+    }
 }
 
 } // namespace platform

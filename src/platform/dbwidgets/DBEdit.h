@@ -2,7 +2,7 @@
 // and, while it has the focus and can change the value, the plain text to edit. Typing while the
 // data set browses puts it into Edit; the typed value is written when the edit is left or the
 // record is posted; Esc drops a change not yet written. Text fields stop taking characters at
-// their width in Big5 bytes.
+// their width in Big5 bytes. An optional button at the right end serves a picker.
 #pragma once
 
 #include "platform/dbwidgets/FieldDataLink.h"
@@ -32,9 +32,19 @@ public:
     // The edit's own read-only setting; isReadOnly() tells whether the user can type now.
     void setReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }
 
+    // A button at the right end of the edit, for a picker. It works also while the edit is
+    // read-only, where it may be the only way to set the value.
+    void setButtonVisible(bool visible);
+    bool isButtonVisible() const;
+    QAction *buttonAction() const { return m_button; }
+
 Q_SIGNALS:
     // The user changed the text and the data set accepted the edit.
     void edited();
+    void buttonClicked();
+
+    // The focus left the control and its value, if the user changed it, was written.
+    void exited();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -47,6 +57,7 @@ private:
 
     FieldDataLink m_link;
     Big5WidthValidator *m_validator;
+    QAction *m_button = nullptr;
 };
 
 } // namespace platform

@@ -212,7 +212,8 @@ void DBLookupCombo::focusOutEvent(QFocusEvent *event)
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    m_link.commit();
+    if (m_link.commit())
+        Q_EMIT exited();
 }
 
 } // namespace platform

@@ -79,7 +79,8 @@ void DBMemo::focusOutEvent(QFocusEvent *event)
     QPlainTextEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    m_link.commit();
+    if (m_link.commit())
+        Q_EMIT exited();
 }
 
 } // namespace platform

@@ -120,8 +120,8 @@ bool DBRadioGroup::eventFilter(QObject *watched, QEvent *event)
         // not leaving the group.
         const QWidget *now = QApplication::focusWidget();
         if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason &&
-            !(now && isAncestorOf(now)))
-            m_link.commit();
+            !(now && isAncestorOf(now)) && m_link.commit())
+            Q_EMIT exited();
     }
     return QGroupBox::eventFilter(watched, event);
 }

@@ -56,6 +56,9 @@ Q_SIGNALS:
     // The user chose an item and the data set accepted the edit.
     void edited();
 
+    // The focus left the control and its value, if the user changed it, was written.
+    void exited();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -28,7 +28,19 @@ struct ControlKind
     std::function<QString(QWidget *)> shown;
     QString old;   // what the control shows for the first row
     QString typed; // what the field gets from type()
+    // Connects to the control's exited() signal.
+    std::function<void(QWidget *, std::function<void()>)> onExit;
 };
+
+void PrintTo(const ControlKind &kind, std::ostream *os)
+{
+    *os << kind.name;
+}
+
+template <typename W> auto exits()
+{
+    return [](QWidget *w, std::function<void()> f) { QObject::connect(static_cast<W *>(w), &W::exited, f); };
+}
 
 template <typename W> W *as(QWidget *w)
 {
@@ -41,13 +53,13 @@ const ControlKind Kinds[] = {
          as<DBEdit>(w)->selectAll();
          QTest::keyClicks(w, "new");
      },
-     [](QWidget *w) { return as<DBEdit>(w)->text(); }, "first", "new"},
+     [](QWidget *w) { return as<DBEdit>(w)->text(); }, "first", "new", exits<DBEdit>()},
     {"DBMemo", "NOTE", [](DataSource *s, const QString &f) -> QWidget * { return new DBMemo(s, f); },
      [](QWidget *w) {
          as<DBMemo>(w)->selectAll();
          QTest::keyClicks(w, "new");
      },
-     [](QWidget *w) { return as<DBMemo>(w)->toPlainText(); }, "first", "new"},
+     [](QWidget *w) { return as<DBMemo>(w)->toPlainText(); }, "first", "new", exits<DBMemo>()},
     {"DBComboBox", "NOTE",
      [](DataSource *s, const QString &f) -> QWidget * {
          auto *box = new DBComboBox(s, f, DBComboBox::Style::Typing);
@@ -58,21 +70,22 @@ const ControlKind Kinds[] = {
          as<DBComboBox>(w)->lineEdit()->selectAll();
          QTest::keyClicks(w, "new");
      },
-     [](QWidget *w) { return as<DBComboBox>(w)->currentText(); }, "first", "new"},
+     [](QWidget *w) { return as<DBComboBox>(w)->currentText(); }, "first", "new", exits<DBComboBox>()},
     {"DBLookupCombo", "PROVIDER_ID",
      [](DataSource *s, const QString &f) -> QWidget * { return new DBLookupCombo(s, f); },
      [](QWidget *w) {
          as<DBLookupCombo>(w)->lineEdit()->selectAll();
          QTest::keyClicks(w, "P9");
      },
-     [](QWidget *w) { return as<DBLookupCombo>(w)->currentText(); }, "P1", "P9"},
+     [](QWidget *w) { return as<DBLookupCombo>(w)->currentText(); }, "P1", "P9", exits<DBLookupCombo>()},
     {"DBDateEdit", "BILL_DATE",
      [](DataSource *s, const QString &f) -> QWidget * { return new DBDateEdit(s, f); },
      [](QWidget *w) {
          as<DBDateEdit>(w)->setCursorPosition(0);
          QTest::keyClicks(w, "20060405");
      },
-     [](QWidget *w) { return as<DBDateEdit>(w)->displayText(); }, "2006/03/27", "2006/04/05"},
+     [](QWidget *w) { return as<DBDateEdit>(w)->displayText(); }, "2006/03/27", "2006/04/05",
+     exits<DBDateEdit>()},
 };
 
 class ControlEditingTest : public ::testing::TestWithParam<ControlKind>
@@ -122,6 +135,22 @@ TEST_P(ControlEditingTest, TheValueIsWrittenWhenTheControlIsLeft)
     EXPECT_EQ(field->asString(), GetParam().typed);
     EXPECT_EQ(ds.state(), DataSetState::Edit);
     EXPECT_TRUE(ds.isModified());
+}
+
+TEST_P(ControlEditingTest, LeavingIsReportedOnceTheValueIsWrittenAndNotWhenItIsRefused)
+{
+    QStringList seen;
+    GetParam().onExit(control, [&] { seen << field->asString(); });
+    type();
+    window.leave();
+    EXPECT_EQ(seen, QStringList{GetParam().typed});
+
+    ds.cancel();
+    field->setOnValidate([](Field &) { throw Abort(); });
+    TestWindow::focus(control);
+    type();
+    window.leave();
+    EXPECT_EQ(seen.size(), 1) << "a refused value is no exit";
 }
 
 TEST_P(ControlEditingTest, TheValueIsWrittenWhenTheRecordIsPosted)

@@ -4,6 +4,9 @@
 
 #include "WidgetTestSupport.h"
 
+#include <QSignalSpy>
+#include <QToolButton>
+
 using namespace platform;
 using namespace platform::test;
 
@@ -92,6 +95,21 @@ TEST_F(DBEditTest, AClosedDataSetOrAnUnknownFieldShowsNothingAndTakesNothing)
     EXPECT_EQ(note->text(), "first");
     EXPECT_FALSE(note->isReadOnly());
     EXPECT_EQ(note->field(), ds.fieldByName("NOTE"));
+}
+
+TEST_F(DBEditTest, TheButtonReportsClicksAlsoWhileTheEditIsReadOnly)
+{
+    DBEdit *project = edit("PROVIDER_ID");
+    project->setReadOnly(true);
+    EXPECT_FALSE(project->isButtonVisible());
+    project->setButtonVisible(true);
+    EXPECT_TRUE(project->isButtonVisible());
+    auto *button = project->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    QSignalSpy clicked(project, &DBEdit::buttonClicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
 }
 
 TEST_F(DBEditTest, PointingTheDataSourceElsewhereShowsTheOtherDataSet)

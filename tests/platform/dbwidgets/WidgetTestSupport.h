@@ -127,7 +127,7 @@ public:
     {
         if (!isActiveWindow()) {
             activateWindow();
-            QTest::qWaitForWindowActive(this);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(this)) << "the test window did not become active again";
             settle();
         }
     }

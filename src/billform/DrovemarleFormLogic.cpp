@@ -8,7 +8,9 @@
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "data/WritingConnection.h"
+#include "lines/LineEntry.h"
 #include "platform/dataset/Field.h"
+#include "platform/desktop/FocusKeyDesktop.h"
 #include "platform/desktop/Prompter.h"
 #include "settings/BillIni.h"
 #include "settings/BillKindIni.h"
@@ -64,6 +66,21 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     m_data = std::make_unique<data::BillDataSets>(*m_browsing, [this] { return m_settings.INPDLINE == 1; });
     m_data->openLookupLists();
     DataSource1().setDataSet(&m_data->CDS_Instorage);
+    m_focusDesktop = std::make_unique<platform::FocusKeyDesktop>();
+    lines::LineViewHooks view;
+    view.productCodeIndex = [this] { return m_view.productCodeIndex(); };
+    view.setUnitMenuCaptions = [this](const QStringList &captions) { m_view.setUnitMenuCaptions(captions); };
+    m_lineEntry = std::make_unique<lines::LineEntry>(*m_data, m_settings, prompter, *m_focusDesktop, view);
+}
+
+void DrovemarleFormLogic::setDesktop(platform::Desktop &desktop)
+{
+    m_lineEntry->setDesktop(desktop);
+}
+
+void DrovemarleFormLogic::setProductMaintenance(lines::ProductMaintenance *maintenance)
+{
+    m_lineEntry->setProductMaintenance(maintenance);
 }
 
 DrovemarleFormLogic::~DrovemarleFormLogic()

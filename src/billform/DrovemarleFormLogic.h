@@ -25,6 +25,15 @@ class BrowsingConnection;
 class WritingConnection;
 } // namespace data
 
+namespace lines {
+class LineEntry;
+class ProductMaintenance;
+} // namespace lines
+
+namespace platform {
+class Desktop;
+}
+
 namespace settings {
 struct BillSettings;
 }
@@ -58,6 +67,12 @@ public:
     // SQLConnection2, opened on demand by the commands that write.
     data::WritingConnection &writingConnection() const { return *m_writing; }
     DrovemarleViewState &viewState() { return m_view; }
+    // The line rules, totals and product resolution bound to the line list.
+    lines::LineEntry &lineEntry() const { return *m_lineEntry; }
+    // Where key strokes and other desktop requests go: the focused control by default.
+    void setDesktop(platform::Desktop &desktop);
+    // The product-maintenance library offered for an unknown code (unit mode 1); none by default.
+    void setProductMaintenance(lines::ProductMaintenance *maintenance);
 
     // --- Show and close -------------------------------------------------------------------------
     // The show step, in this order: the base step (the browse right); the bill kind and the
@@ -145,6 +160,8 @@ private:
     std::unique_ptr<data::BrowsingConnection> m_browsing;
     std::unique_ptr<data::WritingConnection> m_writing;
     std::unique_ptr<data::BillDataSets> m_data;
+    std::unique_ptr<platform::Desktop> m_focusDesktop;
+    std::unique_ptr<lines::LineEntry> m_lineEntry; // goes before the data sets it is bound to
 };
 
 } // namespace billform

@@ -219,6 +219,7 @@ void BillDataSets::loadLinesOfCurrentHeader()
 void BillDataSets::takeLineSnapshot()
 {
     CDS_CheckSub.copyFrom(CDS_InstorageSub);
+    ++m_snapshotGeneration;
 }
 
 void BillDataSets::CDS_InstorageSubCalcFields()

@@ -126,6 +126,10 @@ public:
     // A statement prepared on the browsing connection, once per text (kept for the form's life).
     Statement &prepared(const QString &sql);
 
+    // Counts the line snapshots taken into CDS_CheckSub (0 before the first), so that whoever
+    // indexes the snapshot knows when to index it again.
+    quint64 lineSnapshotGeneration() const { return m_snapshotGeneration; }
+
 private:
     void openFixed(platform::ClientDataSet &dataSet, const QString &sql);
     void takeLineSnapshot();
@@ -140,6 +144,7 @@ private:
     bool m_cancellingInsert = false;
     int m_newBill = 0;
     bool m_listLoaded = false;
+    quint64 m_snapshotGeneration = 0;
 };
 
 } // namespace data

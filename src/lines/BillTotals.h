@@ -1,0 +1,69 @@
+// The bill header's totals from its lines and its tax kind: the tax-free amount, the subtotal, the
+// tax, the grand total and the discount amount, all whole numbers (RoundToInt). They are stored
+// header values, recomputed after every stored line, after a deletion that leaves lines, and when
+// the tax kind changes; the bill post completes the discount and the unpaid amount.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Aggregate;
+class ClientDataSet;
+class Field;
+} // namespace platform
+
+namespace settings {
+struct BillSettings;
+}
+
+namespace lines {
+
+struct HeaderFields;
+
+class BillTotals
+{
+public:
+    // subTotal and subTfree are the line list's sums of AMT and FREE_AMT. listLoaded answers
+    // whether the header list has been opened (the form's list-loaded flag).
+    BillTotals(platform::ClientDataSet &header, platform::ClientDataSet &lines, platform::Aggregate &subTotal,
+               platform::Aggregate &subTfree, const settings::BillSettings &settings,
+               std::function<bool()> listLoaded);
+    ~BillTotals();
+    BillTotals(const BillTotals &) = delete;
+    BillTotals &operator=(const BillTotals &) = delete;
+
+    // Binds the line list's AfterPost and AfterDelete, and the header's TAX_KIND rule: the tax-kind
+    // group bsSkinDBRadioGroup2 changes the bill's tax kind by assigning that field.
+    void install();
+
+    // The selected item of the tax-kind group: TAX_KIND "0", "1", "2" give 0 外加, 1 內含, 2 免稅;
+    // anything else selects none (-1).
+    int taxKindItem() const;
+
+    // Recomputes TFREE_AMT, TOTAL_AMT, TOTAL_TAX, TOTAL_MONEY and TOTAL_DISCOUNT from the line sums,
+    // the tax-kind item and IDISCOUNT. The header must be in insert or edit state. With no item
+    // selected only TFREE_AMT is set.
+    void RecalcBillTotals();
+
+    void CDS_InstorageSubAfterPost();   // RecalcBillTotals
+    void CDS_InstorageSubAfterDelete(); // RecalcBillTotals while a line remains; else totals kept
+    // The tax kind changed (the new TAX_KIND is being assigned): recomputes when the header list
+    // is loaded, the header is being inserted or edited and the bill has a stored line.
+    void bsSkinDBRadioGroup2Change();
+
+    // The bill post's last step, after every line was re-posted: an empty IDISCOUNT becomes 100,
+    // then TOTAL_DISCOUNT and SURPLUS (the unpaid amount with the opposite sign) are set.
+    void billPostStep();
+
+private:
+    platform::ClientDataSet &m_header;
+    platform::ClientDataSet &m_lines;
+    platform::Aggregate &m_subTotal;
+    platform::Aggregate &m_subTfree;
+    const settings::BillSettings &m_settings;
+    std::function<bool()> m_listLoaded;
+    std::unique_ptr<HeaderFields> m_h;
+};
+
+} // namespace lines

@@ -1,0 +1,11 @@
+// RoundToInt: the rounding of every header total and of a line amount under whole-number amounts.
+#pragma once
+
+namespace lines {
+
+// Rounds to the nearest whole number, halves away from zero (2.5 gives 3, -2.5 gives -3), into a
+// signed 32-bit integer; 0 when the rounded value lies outside that range or the value is not a
+// number. Never a negative zero.
+int RoundToInt(double value);
+
+} // namespace lines

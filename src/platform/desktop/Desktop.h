@@ -1,0 +1,19 @@
+// How rules make requests of the desktop without reaching a widget: for now, one key stroke sent
+// to the control that has the input focus. Production posts the stroke to the focused object
+// (FocusKeyDesktop); tests use RecordingDesktop. Later requests (moving the focus, the hourglass,
+// starting a program, calling a library) join this interface.
+#pragma once
+
+namespace platform {
+
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+
+    // Sends one key stroke (a Qt::Key value, pressed and released) to the focused control. It is
+    // processed after the event in hand, as a typed key would be.
+    virtual void sendKey(int key) = 0;
+};
+
+} // namespace platform

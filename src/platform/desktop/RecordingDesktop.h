@@ -1,0 +1,23 @@
+// A desktop for tests: records every request in order and performs none.
+#pragma once
+
+#include "platform/desktop/Desktop.h"
+
+#include <QList>
+
+namespace platform {
+
+class RecordingDesktop : public Desktop
+{
+public:
+    void sendKey(int key) override { m_keys.append(key); }
+
+    // The keys sent, in order (Qt::Key values).
+    const QList<int> &keys() const { return m_keys; }
+    void clear() { m_keys.clear(); }
+
+private:
+    QList<int> m_keys;
+};
+
+} // namespace platform

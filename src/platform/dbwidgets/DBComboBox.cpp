@@ -39,7 +39,14 @@ void DBComboBox::setStyle(Style style)
     disconnect(m_typing);
     if (QLineEdit *edit = lineEdit()) {
         setInsertPolicy(QComboBox::NoInsert);
-        m_typing = connect(edit, &QLineEdit::textEdited, this, [this] { userChanged(); });
+        m_typing = connect(edit, &QLineEdit::textEdited, this, [this, edit](QString text) {
+            int cursor = edit->cursorPosition();
+            if (m_link.dropUnencodable(text, cursor)) {
+                edit->setText(text);
+                edit->setCursorPosition(cursor);
+            }
+            userChanged();
+        });
     }
     updateModifiable();
     m_link.refresh();

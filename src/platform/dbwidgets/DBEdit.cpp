@@ -18,7 +18,12 @@ DBEdit::DBEdit(QWidget *parent)
              {[this](Field *f) { show(f); }, [this] { return text(); }, {}, [this] { updateModifiable(); }}),
       m_validator(new Big5WidthValidator(0, this))
 {
-    connect(this, &QLineEdit::textEdited, this, [this] {
+    connect(this, &QLineEdit::textEdited, this, [this](QString text) {
+        int cursor = cursorPosition();
+        if (m_link.dropUnencodable(text, cursor)) {
+            setText(text);
+            setCursorPosition(cursor);
+        }
         if (m_link.userChanged())
             Q_EMIT edited();
     });

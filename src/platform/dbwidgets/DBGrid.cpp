@@ -5,6 +5,7 @@
 #include "platform/dataset/DataLink.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/dbwidgets/Big5Input.h"
 #include "platform/dbwidgets/Big5WidthValidator.h"
 #include "platform/dbwidgets/ControlErrors.h"
 #include "platform/dbwidgets/DBGridModel.h"
@@ -62,9 +63,25 @@ public:
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         const Field *f = m_grid->columnField(index.column());
-        if (auto *line = qobject_cast<QLineEdit *>(editor);
-            line && f && f->dataType() == FieldType::String && f->size() > 0)
-            line->setValidator(new Big5WidthValidator(f->size(), line));
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && f && f->dataType() == FieldType::String) {
+            if (f->size() > 0)
+                line->setValidator(new Big5WidthValidator(f->size(), line));
+            // A character without a Big5 form is refused as it is typed.
+            QObject::connect(line, &QLineEdit::textEdited, line, [grid = m_grid, line](QString text) {
+                int cursor = line->cursorPosition();
+                const QString refused = Big5Input::removeUnencodable(text, cursor);
+                if (refused.isEmpty())
+                    return;
+                line->setText(text);
+                line->setCursorPosition(cursor);
+                line->setModified(true);
+                // Shown once the key is handled: the message takes the focus, which closes the
+                // editor, and the editor must not go while it is still handling the key.
+                const QString message = Big5Input::refusal(refused);
+                QTimer::singleShot(0, grid, [grid, message] { ControlErrors::warn(grid, message); });
+            });
+        }
         m_grid->m_editor = editor;
         m_grid->m_editorIndex = index;
         return editor;

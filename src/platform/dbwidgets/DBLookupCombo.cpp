@@ -37,7 +37,12 @@ DBLookupCombo::DBLookupCombo(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     lineEdit()->installEventFilter(this);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](QString text) {
+        int cursor = lineEdit()->cursorPosition();
+        if (m_link.dropUnencodable(text, cursor)) {
+            lineEdit()->setText(text);
+            lineEdit()->setCursorPosition(cursor);
+        }
         if (m_link.userChanged())
             Q_EMIT edited();
     });

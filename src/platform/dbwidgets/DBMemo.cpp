@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextCursor>
 
 namespace platform {
 
@@ -19,8 +20,18 @@ DBMemo::DBMemo(QWidget *parent)
     setTabChangesFocus(true);
     QPlainTextEdit::setReadOnly(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_link.isShowing())
+        if (m_link.isShowing() || m_cleaning)
             return;
+        QString text = toPlainText();
+        int cursor = textCursor().position();
+        if (m_link.dropUnencodable(text, cursor)) {
+            m_cleaning = true;
+            setPlainText(text);
+            QTextCursor at = textCursor();
+            at.setPosition(cursor);
+            setTextCursor(at);
+            m_cleaning = false;
+        }
         if (m_link.userChanged())
             Q_EMIT edited();
     });

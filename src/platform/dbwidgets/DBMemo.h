@@ -47,6 +47,7 @@ private:
     QString fitting(const QString &text) const;
 
     FieldDataLink m_link;
+    bool m_cleaning = false;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/dbwidgets/Big5Input.h"
 #include "platform/dbwidgets/ControlErrors.h"
 
 #include <QTimer>
@@ -47,6 +48,17 @@ bool FieldDataLink::isEditing() const
 {
     const ClientDataSet *ds = dataSet();
     return ds && ds->isEditing();
+}
+
+bool FieldDataLink::dropUnencodable(QString &text, int &cursor)
+{
+    if (!m_field || m_field->dataType() != FieldType::String)
+        return false;
+    const QString refused = Big5Input::removeUnencodable(text, cursor);
+    if (refused.isEmpty())
+        return false;
+    ControlErrors::warn(m_control, Big5Input::refusal(refused));
+    return true;
 }
 
 bool FieldDataLink::userChanged()

@@ -60,6 +60,10 @@ public:
     // user's.
     bool isShowing() const { return m_showing; }
 
+    // For a text field: takes the characters without a Big5 form out of what the user has just
+    // typed, telling the user which was refused. True when the text had to change (the control
+    // then shows the text and cursor given back).
+    bool dropUnencodable(QString &text, int &cursor);
     // The user changed the control's content. A browsing data set is put into Edit first; when
     // that is refused or not possible, the control shows the field again and false is returned.
     bool userChanged();

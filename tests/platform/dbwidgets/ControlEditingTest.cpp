@@ -243,6 +243,23 @@ TEST_P(ControlEditingTest, EscDropsAChangeNotYetWritten)
     EXPECT_EQ(field->asString(), GetParam().old);
 }
 
+TEST_P(ControlEditingTest, ACharacterWithoutABig5FormIsRefusedAsItIsTyped)
+{
+    if (field->dataType() != FieldType::String || qobject_cast<DBDateEdit *>(control))
+        GTEST_SKIP() << "the mask takes digits only";
+    MessageBoxCatcher boxes;
+    type();
+    typeText(control, QString::fromUtf8("€"));
+    window.reactivate();
+    typeText(control, "!");
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8("'€' has no Big5 form")))
+        << boxes.texts()[0].toStdString();
+    EXPECT_EQ(shown(), GetParam().typed + "!") << "what was typed before stays, and typing goes on";
+    window.leave();
+    EXPECT_EQ(field->asString(), GetParam().typed + "!");
+}
+
 TEST_P(ControlEditingTest, ARowChangedByCodeReplacesTheShownValue)
 {
     ds.edit();

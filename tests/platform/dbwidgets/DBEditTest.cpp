@@ -3,6 +3,7 @@
 #include "platform/dbwidgets/DBEdit.h"
 
 #include "WidgetTestSupport.h"
+#include "platform/dbwidgets/Big5Input.h"
 
 #include <QSignalSpy>
 #include <QToolButton>
@@ -11,6 +12,30 @@ using namespace platform;
 using namespace platform::test;
 
 namespace {
+
+TEST(Big5InputTest, CharactersWithoutABig5FormAreTakenOutAndTheCursorFollows)
+{
+    const struct
+    {
+        const char *text;
+        int cursor;
+        const char *kept;
+        int keptCursor;
+        const char *refused;
+    } cases[] = {
+        {"寄賣", 2, "寄賣", 2, ""},
+        {"a€b", 3, "ab", 2, "€"},
+        {"a€b", 1, "ab", 1, "€"},
+        {"x😀y们", 3, "xy", 1, "😀"}, // a surrogate pair counts as one character
+    };
+    for (const auto &c : cases) {
+        QString text = QString::fromUtf8(c.text);
+        int cursor = c.cursor;
+        EXPECT_EQ(Big5Input::removeUnencodable(text, cursor), QString::fromUtf8(c.refused)) << c.text;
+        EXPECT_EQ(text, QString::fromUtf8(c.kept)) << c.text;
+        EXPECT_EQ(cursor, c.keptCursor) << c.text;
+    }
+}
 
 class DBEditTest : public ::testing::Test
 {

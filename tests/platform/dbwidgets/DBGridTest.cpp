@@ -288,6 +288,21 @@ TEST_F(DBGridTest, AnotherErrorFromAFieldRuleIsShownOnce)
     EXPECT_EQ(at(), QPoint(1, Quantity)) << "the refused cell keeps the cursor";
 }
 
+TEST_F(DBGridTest, ACharacterWithoutABig5FormIsRefusedAsItIsTyped)
+{
+    MessageBoxCatcher boxes;
+    go(0, Remark);
+    typeKeys("ok");
+    typeText(QApplication::focusWidget(), QString::fromUtf8("€"));
+    TestWindow::settle();
+    window.reactivate();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8("'€'"))) << boxes.texts()[0].toStdString();
+    if (editing())
+        press(Qt::Key_Return);
+    EXPECT_EQ(f("REMARK")->asString(), "ok");
+}
+
 TEST_F(DBGridTest, EveryKeyTypedInTheGridOrItsEditorIsReportedOnce)
 {
     QStringList keys;

@@ -129,10 +129,10 @@ void DBLookupCombo::showPopup()
         return;
     if (!m_popup)
         makePopup();
-    // Stand on the row of the code the box holds, if the list has it.
+    // Stand on the first row whose code starts with what the box holds, if the list has one.
     const QString code = currentText();
     if (!code.isEmpty() && !ControlErrors::run(this, [&] {
-            lookup->locate(lookupField(), code, ClientDataSet::CaseInsensitive);
+            lookup->locate(lookupField(), code, ClientDataSet::CaseInsensitive | ClientDataSet::PartialKey);
         }))
         return;
 

@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dbwidgets/DBGridModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QSignalSpy>
@@ -45,6 +46,8 @@ protected:
                           {"V_UNIT", QString::fromUtf8("單位"), 43, true, true},
                           {"REMARK", "", 0, false, false},
                           {"NOT_THERE", "gone", 30, false, false}});
+        tester = std::make_unique<QAbstractItemModelTester>(
+            grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         window.resize(900, 400);
         ASSERT_TRUE(window.showActive());
         TestWindow::focus(grid);
@@ -61,6 +64,8 @@ protected:
     DataSource source{&ds};
     TestWindow window;
     DBGrid *grid = nullptr;
+    // Checks the grid's model through every change the tests make.
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 TEST_F(DBGridTest, ColumnsHaveTheirFieldsTitlesAndWidths)

@@ -87,6 +87,15 @@ TEST_F(DBLookupComboTest, TheDropDownStandsOnTheCodeInTheBox)
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(providers.recNo(), 3);
     EXPECT_EQ(grid->currentIndex().row(), 2);
+    combo->hidePopup();
+
+    // A code being typed finds the first row it starts.
+    TestWindow::focus(combo);
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo, "p");
+    grid = dropDown();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(providers.recNo(), 1);
 }
 
 TEST_F(DBLookupComboTest, PickingARowAssignsItsCodeAtOnce)

@@ -31,7 +31,7 @@ QString Big5Input::removeUnencodable(QString &text, int &cursor)
 
 QString Big5Input::refusal(const QString &character)
 {
-    return QStringLiteral("The character '%1' has no Big5 form and cannot be stored").arg(character);
+    return QStringLiteral("字元「%1」無法以 Big5 儲存,已略過").arg(character);
 }
 
 } // namespace platform

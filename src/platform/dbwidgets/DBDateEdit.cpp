@@ -84,11 +84,9 @@ QString DBDateEdit::problem() const
     if (m_mask.isBlank(displayText()))
         return {};
     if (!m_mask.isComplete(displayText()))
-        return QStringLiteral("'%1' is incomplete: type the date as yyyy/mm/dd, or press Esc to abandon the "
-                              "change")
-            .arg(displayText());
+        return QStringLiteral("「%1」日期不完整,請以 yyyy/mm/dd 輸入,或按 Esc 放棄修改").arg(displayText());
     if (!date().isValid())
-        return QStringLiteral("'%1' is not a valid date").arg(typedText());
+        return QStringLiteral("「%1」不是正確的日期").arg(typedText());
     return {};
 }
 

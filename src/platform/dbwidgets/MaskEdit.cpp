@@ -66,9 +66,8 @@ void MaskEdit::focusOutEvent(QFocusEvent *event)
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (modified && !isBlank() && !isComplete()) {
-        ControlErrors::warn(this, QStringLiteral("'%1' is incomplete: fill in every position the mask "
-                                                 "requires, or press Esc to abandon the change")
-                                      .arg(displayText()));
+        ControlErrors::warn(
+            this, QStringLiteral("「%1」輸入不完整,請填滿每一位,或按 Esc 放棄修改").arg(displayText()));
         // Kept changed, so that leaving again is refused again and Esc still undoes.
         setModified(true);
         QPointer<MaskEdit> self = this;

@@ -253,7 +253,7 @@ TEST_P(ControlEditingTest, ACharacterWithoutABig5FormIsRefusedAsItIsTyped)
     window.reactivate();
     typeText(control, "!");
     ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8("'€' has no Big5 form")))
+    EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8("字元「€」無法以 Big5 儲存")))
         << boxes.texts()[0].toStdString();
     EXPECT_EQ(shown(), GetParam().typed + "!") << "what was typed before stays, and typing goes on";
     window.leave();

@@ -93,10 +93,10 @@ TEST_F(DBDateEditTest, APartOrAnImpossibleDateIsRefusedAndKeptForCorrection)
         const char *keys;
         const char *message;
     } cases[] = {
-        {"200", "'200 /  /  ' is incomplete"},
-        {"2006", "'2006/  /  ' is not a valid date"},
-        {"20060230", "'2006/02/30' is not a valid date"},
-        {"20061301", "'2006/13/01' is not a valid date"},
+        {"200", "「200 /  /  」日期不完整"},
+        {"2006", "「2006/  /  」不是正確的日期"},
+        {"20060230", "「2006/02/30」不是正確的日期"},
+        {"20061301", "「2006/13/01」不是正確的日期"},
     };
     for (const auto &c : cases) {
         MessageBoxCatcher boxes;

@@ -302,7 +302,7 @@ TEST_F(DBGridTest, ACharacterWithoutABig5FormIsRefusedAsItIsTyped)
     TestWindow::settle();
     window.reactivate();
     ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8("'€'"))) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8("「€」"))) << boxes.texts()[0].toStdString();
     if (editing())
         press(Qt::Key_Return);
     EXPECT_EQ(f("REMARK")->asString(), "ok");

@@ -67,20 +67,26 @@ void ProductResolver::CDS_InstorageSubTEMPPRODIDValidate(platform::Field &field)
     resolve(field, field.asString());
 }
 
-void ProductResolver::resolve(platform::Field &tempProdId, const QString &code)
+void ProductResolver::resolve(platform::Field &tempProdId, const QString &typed)
 {
-    if (codeRule(tempProdId, code))
-        priceSteps(code);
+    // A created product's code is resolved like a typed one (an empty or unknown code leads to the
+    // offer again, for as long as the user agrees) and becomes the line's code.
+    QString code = typed;
+    while (!codeRule(code)) {
+    }
+    priceSteps(code);
+    if (code != typed)
+        tempProdId.setAsString(code);
 }
 
-bool ProductResolver::codeRule(platform::Field &tempProdId, const QString &code)
+bool ProductResolver::codeRule(QString &code)
 {
     switch (m_settings.PROD_CODE) {
     case 0:
         codeRuleMode0(code);
         return true;
     case 1:
-        return codeRuleMode1(tempProdId, code);
+        return codeRuleMode1(code);
     default:
         return true; // no product lookup: the price steps alone
     }
@@ -114,7 +120,7 @@ void ProductResolver::codeRuleMode0(const QString &code)
     m_desktop->sendKey(Qt::Key_Left);
 }
 
-bool ProductResolver::codeRuleMode1(platform::Field &tempProdId, const QString &code)
+bool ProductResolver::codeRuleMode1(QString &code)
 {
     LineFields &l = *m_l;
     if (const auto row = m_lookups.productByCode(codeColumn(), code)) {
@@ -145,11 +151,7 @@ bool ProductResolver::codeRuleMode1(platform::Field &tempProdId, const QString &
             throw platform::Abort();
         if (!m_maintenance)
             throw std::runtime_error("Unable to Load DLL");
-        // The created product's code is resolved like a typed one (an empty or unknown code
-        // leads to the offer again) and becomes the line's code.
-        const QString created = m_maintenance->createProduct();
-        resolve(tempProdId, created);
-        tempProdId.setAsString(created);
+        code = m_maintenance->createProduct();
         return false;
     }
     priceChoiceMode1(code);

@@ -67,11 +67,12 @@ public:
 
 private:
     ProductLookups::CodeColumn codeColumn() const;
-    // Returns false when the code was replaced by a created product's code (already resolved).
-    bool codeRule(platform::Field &tempProdId, const QString &code);
-    void resolve(platform::Field &tempProdId, const QString &code);
+    void resolve(platform::Field &tempProdId, const QString &typed);
+    // Returns false when code matched nothing and was replaced by a created product's code, which
+    // is then to be resolved in its place.
+    bool codeRule(QString &code);
     void codeRuleMode0(const QString &code);
-    bool codeRuleMode1(platform::Field &tempProdId, const QString &code);
+    bool codeRuleMode1(QString &code);
     void priceChoiceMode1(const QString &code);
     void priceSteps(const QString &code);
     void fillMode0(const ProductLookups::Product &product, const QString &prodId);

@@ -1,0 +1,180 @@
+// The header post: numbering, the lines brought in step, the bill write, average costs and the
+// accounting link.
+#include "bill/BillSaving.h"
+
+#include "bill/AccountingLink.h"
+#include "bill/AverageCostUpdate.h"
+#include "bill/BillDateText.h"
+#include "bill/BillNumbering.h"
+#include "bill/BillWriter.h"
+#include "data/BillDataSets.h"
+#include "platform/dataset/Abort.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ControlsDisabled.h"
+#include "platform/dataset/Field.h"
+#include "platform/desktop/HourglassScope.h"
+#include "platform/desktop/Prompter.h"
+#include "settings/BillSettings.h"
+
+namespace bill {
+
+namespace {
+
+const QString kWait = QStringLiteral("WAIT");
+
+platform::Field &field(platform::ClientDataSet &dataSet, const char *name)
+{
+    return *dataSet.fieldByName(QString::fromLatin1(name));
+}
+
+} // namespace
+
+BillSaving::BillSaving(data::BillDataSets &sets, const settings::BillSettings &settings,
+                       data::WritingConnection &writing, platform::Prompter &prompter,
+                       platform::BusyCursor &cursor, platform::ProgramStarter &starter,
+                       const QString &hostDir, BillViewHooks view, LinePostHooks lineHooks, Today today)
+    : m_sets(sets), m_settings(settings), m_prompter(prompter), m_cursor(cursor), m_view(std::move(view)),
+      m_lineHooks(std::move(lineHooks)),
+      m_today(today ? std::move(today) : Today([] { return QDate::currentDate(); })),
+      m_numbering(std::make_unique<BillNumbering>(writing, settings, prompter)),
+      m_writer(std::make_unique<BillWriter>(writing)),
+      m_averageCosts(std::make_unique<AverageCostUpdate>(writing)),
+      m_link(std::make_unique<AccountingLink>(sets.browsing(), writing, prompter, starter, hostDir,
+                                              m_view.showVoucher))
+{
+}
+
+BillSaving::~BillSaving()
+{
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    header.setBeforePost({});
+    header.setAfterPost({});
+    if (platform::Field *billDate = header.findField(QStringLiteral("BILL_DATE")))
+        billDate->setOnValidate({});
+}
+
+QString BillSaving::noTaxKindMessage()
+{
+    return QStringLiteral("稅別未設置..!");
+}
+
+QString BillSaving::writeFailedMessage()
+{
+    return QStringLiteral("資料寫入失敗..!");
+}
+
+void BillSaving::install()
+{
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    header.setBeforePost([this](platform::ClientDataSet &) { CDS_InstorageBeforePost(); });
+    header.setAfterPost([this](platform::ClientDataSet &) { CDS_InstorageAfterPost(); });
+    field(header, "BILL_DATE").setOnValidate([this](platform::Field &f) {
+        CDS_InstorageBILL_DATEValidate(f);
+    });
+}
+
+void BillSaving::CDS_InstorageBILL_DATEValidate(platform::Field &billDate)
+{
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    if (header.state() != platform::DataSetState::Insert)
+        return;
+    field(header, "MASTERBILLID").setAsString(kWait);
+    m_numbering->prepareDayRow(billDate.asString());
+}
+
+void BillSaving::CDS_InstorageBeforePost()
+{
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    if (field(header, "TAX_KIND").asString().isEmpty()) {
+        m_prompter.warning(noTaxKindMessage());
+        throw platform::Abort();
+    }
+    platform::Field &iDiscount = field(header, "IDISCOUNT");
+    if (iDiscount.isNull())
+        iDiscount.setAsFloat(100);
+    platform::Field &billDate = field(header, "BILL_DATE");
+    billDate.setAsString(BillDateText::toBillDate(m_view.billDateText ? m_view.billDateText() : QString()));
+    if (header.state() == platform::DataSetState::Insert)
+        field(header, "MASTERBILLID")
+            .setAsString(m_numbering->NextBillNumber(BillNumbering::counterTable(), billDate.asString()));
+    repostLines();
+    field(header, "CHG_DATE").setAsString(BillDateText::format(m_today()));
+    field(header, "CHG_USER").setAsString(m_settings.userid);
+    if (m_lineHooks.billPostStep)
+        m_lineHooks.billPostStep();
+}
+
+void BillSaving::repostLines()
+{
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    platform::ClientDataSet &lines = m_sets.CDS_InstorageSub;
+    if (!lines.isActive())
+        return;
+    const QVariant masterBillId = field(header, "MASTERBILLID").value();
+    const QVariant flag = field(header, "FLAG").value();
+    const QVariant providerId = field(header, "PROVIDER_ID").value();
+    const QVariant billDate = field(header, "BILL_DATE").value();
+    platform::Field &lineMasterBillId = field(lines, "MASTERBILLID");
+    platform::Field &lineFlag = field(lines, "FLAG");
+    platform::Field &lineProviderId = field(lines, "PROVIDER_ID");
+    platform::Field &lineBillDate = field(lines, "BILL_DATE");
+    const int taxKindItem = m_lineHooks.taxKindItem ? m_lineHooks.taxKindItem() : -1;
+
+    const platform::ControlsDisabled quiet(lines);
+    lines.first();
+    while (!lines.eof()) {
+        lines.edit();
+        lineMasterBillId.setValue(masterBillId);
+        lineFlag.setValue(flag);
+        lineProviderId.setValue(providerId);
+        lineBillDate.setValue(billDate);
+        if (m_lineHooks.netCostStep)
+            m_lineHooks.netCostStep(taxKindItem);
+        lines.post();
+        lines.next();
+    }
+}
+
+void BillSaving::CDS_InstorageAfterPost()
+{
+    WriteBill();
+    const bool ticked = m_view.accountingLinkTicked && m_view.accountingLinkTicked();
+    m_link->run(field(m_sets.CDS_Instorage, "MASTERBILLID").asString(), ticked);
+}
+
+QString BillSaving::accountingDate() const
+{
+    const QString text = field(m_sets.CDS_Instorage, "ACC_DATE").asString();
+    const QDate date = BillDateText::parse(text);
+    return date.isValid() ? BillDateText::format(date) : text;
+}
+
+bool BillSaving::WriteBill()
+{
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    platform::ClientDataSet &lines = m_sets.CDS_InstorageSub;
+    if (lines.viewRowCount() == 0)
+        return false;
+    platform::HourglassScope hourglass(m_cursor);
+    const QString billId = field(header, "MASTERBILLID").asString();
+    try {
+        m_writer->write(header, lines, m_settings.billKind, accountingDate());
+    } catch (const std::exception &) {
+        // Rolled back already: the database keeps the bill as it was before this save.
+        hourglass.release();
+        m_prompter.warning(writeFailedMessage());
+        return false;
+    }
+    if (m_settings.RI_AVG == 0) {
+        try {
+            m_averageCosts->run(lines, billId, m_sets.newBillFlag() == 1, m_settings.Cost_Tax);
+        } catch (const std::exception &) {
+            // The stock-movement list could not be read: the bill is stored, no average moved.
+            hourglass.release();
+            m_prompter.warning(writeFailedMessage());
+        }
+    }
+    return true;
+}
+
+} // namespace bill

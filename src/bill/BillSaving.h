@@ -1,0 +1,104 @@
+// Saving a bill: the post of the header record of CDS_Instorage, in two halves.
+//
+// CDS_InstorageBeforePost, in this order: a header without a tax kind is refused ("稅別未設置..!");
+// an empty IDISCOUNT becomes 100; BILL_DATE takes the typed date of MaskEdit1 (a text that is no
+// date stops the post with the conversion message); a new bill is numbered; every line is put in
+// edit state, given the header's MASTERBILLID, FLAG, PROVIDER_ID and BILL_DATE, run through the net
+// cost step and posted again (its post rule and the totals run; a refusal stops the whole post,
+// a number already taken stays taken); CHG_DATE and CHG_USER are set; the bill-post step of the
+// totals completes the discount and the unpaid amount.
+//
+// CDS_InstorageAfterPost: WriteBill, then the accounting link, whatever the write's outcome.
+//
+// WriteBill writes nothing for a bill without lines. Otherwise, under the hourglass, the bill is
+// written in one transaction (BillWriter) and, when RI_AVG is 0, the average costs follow
+// (AverageCostUpdate). A failure rolls back, restores the cursor and warns "資料寫入失敗..!"; the
+// header stays posted in the list, and saving it again repeats the whole write.
+//
+// On every assignment to BILL_DATE while a header is inserted, the number becomes "WAIT" again
+// and the day row of the new date is prepared.
+#pragma once
+
+#include "bill/BillViewHooks.h"
+#include "bill/LinePostHooks.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace data {
+class BillDataSets;
+class WritingConnection;
+} // namespace data
+
+namespace platform {
+class BusyCursor;
+class Field;
+class Prompter;
+class ProgramStarter;
+} // namespace platform
+
+namespace settings {
+struct BillSettings;
+}
+
+namespace bill {
+
+class AccountingLink;
+class AverageCostUpdate;
+class BillNumbering;
+class BillWriter;
+
+class BillSaving
+{
+public:
+    using Today = std::function<QDate()>;
+
+    // Every reference must outlive this object. The transfer program is looked for in hostDir.
+    // today gives the date of CHG_DATE; the current date when empty.
+    BillSaving(data::BillDataSets &sets, const settings::BillSettings &settings,
+               data::WritingConnection &writing, platform::Prompter &prompter, platform::BusyCursor &cursor,
+               platform::ProgramStarter &starter, const QString &hostDir, BillViewHooks view,
+               LinePostHooks lineHooks, Today today = {});
+    ~BillSaving();
+    BillSaving(const BillSaving &) = delete;
+    BillSaving &operator=(const BillSaving &) = delete;
+
+    // Binds CDS_Instorage's BeforePost and AfterPost and the rule of its field BILL_DATE.
+    void install();
+    void setLinePostHooks(LinePostHooks hooks) { m_lineHooks = std::move(hooks); }
+
+    static QString noTaxKindMessage();   // "稅別未設置..!"
+    static QString writeFailedMessage(); // "資料寫入失敗..!"
+
+    void CDS_InstorageBILL_DATEValidate(platform::Field &field);
+    void CDS_InstorageBeforePost();
+    void CDS_InstorageAfterPost();
+    // Reports its own failure and returns normally; true when the bill was written.
+    bool WriteBill();
+
+    // ACC_DATE as the accounting-date picker shows it, "YYYY/MM/DD" (empty when the field is).
+    QString accountingDate() const;
+
+    BillNumbering &numbering() { return *m_numbering; }
+    BillWriter &writer() { return *m_writer; }
+    AccountingLink &accountingLink() { return *m_link; }
+
+private:
+    void repostLines();
+
+    data::BillDataSets &m_sets;
+    const settings::BillSettings &m_settings;
+    platform::Prompter &m_prompter;
+    platform::BusyCursor &m_cursor;
+    BillViewHooks m_view;
+    LinePostHooks m_lineHooks;
+    Today m_today;
+    std::unique_ptr<BillNumbering> m_numbering;
+    std::unique_ptr<BillWriter> m_writer;
+    std::unique_ptr<AverageCostUpdate> m_averageCosts;
+    std::unique_ptr<AccountingLink> m_link;
+};
+
+} // namespace bill

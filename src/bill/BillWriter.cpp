@@ -1,0 +1,238 @@
+// Writing a bill's header and lines in one transaction.
+#include "bill/BillWriter.h"
+
+#include "bill/DatabaseErrors.h"
+#include "data/BillRecords.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
+#include "data/WritingConnection.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+
+#include <QSet>
+#include <vector>
+
+namespace bill {
+
+namespace {
+
+enum class Rule {
+    Value,       // the field's value, NULL when empty
+    EmptyText,   // the field's text, the empty text when empty
+    ZeroIfEmpty, // the field's value, 0 when empty
+    HundredIfEmpty,
+    Constant, // T_FLAG
+    BillKind,
+    AccDate,
+    AccountOwner, // PROVIDER_IDAC, or PROVIDER_ID when empty
+};
+
+QSet<QString> names(std::initializer_list<const char *> list)
+{
+    QSet<QString> out;
+    for (const char *n : list)
+        out.insert(QString::fromLatin1(n).toUpper());
+    return out;
+}
+
+Rule headerRule(const QString &column)
+{
+    static const QSet<QString> emptyText =
+        names({"SOURCEID", "SOURCE_DATE", "STOCK_NAME", "NOTE", "REC_MEM", "REC_ADD", "REC_PHONE",
+               "INVOICE_NUM", "PROJ_ID", "DEP_NO"});
+    static const QSet<QString> zero = names({"TOTAL_DISCOUNT2", "TFREE_AMT"});
+    if (column == QLatin1String("T_FLAG"))
+        return Rule::Constant;
+    if (column == QLatin1String("BILL_KIND"))
+        return Rule::BillKind;
+    if (column == QLatin1String("ACC_DATE"))
+        return Rule::AccDate;
+    if (column == QLatin1String("PROVIDER_IDAC"))
+        return Rule::AccountOwner;
+    if (column == QLatin1String("IDISCOUNT"))
+        return Rule::HundredIfEmpty;
+    if (zero.contains(column))
+        return Rule::ZeroIfEmpty;
+    if (emptyText.contains(column))
+        return Rule::EmptyText;
+    return Rule::Value;
+}
+
+Rule lineRule(const QString &column)
+{
+    static const QSet<QString> emptyText = names({"SOURCEID", "ORDER_UNIT", "REMARK", "give", "TAX_KIND"});
+    static const QSet<QString> zero =
+        names({"ORDER_QTY", "SALE_PRICE", "give_qty", "net_cost", "B_PRICE", "V_GIVE_QTY", "O_STD", "N_STD",
+               "O_AVG", "N_AVG", "OLD_QTY", "NEW_QTY", "FREE_TAX", "FREE_AMT"});
+    if (column == QLatin1String("BILL_KIND"))
+        return Rule::BillKind;
+    if (column == QLatin1String("ACC_DATE"))
+        return Rule::AccDate;
+    if (column == QLatin1String("U_DIS"))
+        return Rule::HundredIfEmpty;
+    if (zero.contains(column))
+        return Rule::ZeroIfEmpty;
+    if (emptyText.contains(column))
+        return Rule::EmptyText;
+    return Rule::Value;
+}
+
+bool isEmpty(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return true;
+    return value.metaType().id() == QMetaType::QString && value.toString().isEmpty();
+}
+
+QString insertSql(const QString &table, const QList<data::RecordField> &fields)
+{
+    QStringList columns;
+    QStringList parameters;
+    for (const data::RecordField &f : fields) {
+        if (f.calculated)
+            continue;
+        columns.append(f.name.toUpper());
+        parameters.append(QLatin1Char(':') + f.name.toUpper());
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), parameters.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+// The columns of one record with the field each takes its value from.
+struct BillWriter::Columns
+{
+    struct Column
+    {
+        QString name;
+        Rule rule;
+        const platform::Field *field;
+    };
+    std::vector<Column> columns;
+
+    Columns(platform::ClientDataSet &dataSet, const QList<data::RecordField> &fields,
+            Rule (*ruleOf)(const QString &))
+    {
+        for (const data::RecordField &f : fields) {
+            if (f.calculated)
+                continue;
+            const QString column = f.name.toUpper();
+            columns.push_back({column, ruleOf(column), dataSet.fieldByName(f.name)});
+        }
+    }
+};
+
+BillWriter::BillWriter(data::WritingConnection &connection) : m_connection(connection) {}
+
+QString BillWriter::findHeaderSql()
+{
+    return QStringLiteral("SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID");
+}
+
+QString BillWriter::deleteLinesSql()
+{
+    return QStringLiteral("DELETE FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :MASTERBILLID");
+}
+
+QString BillWriter::deleteHeaderSql()
+{
+    return QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID");
+}
+
+QString BillWriter::insertHeaderSql()
+{
+    static const QString sql =
+        insertSql(QStringLiteral("INSTORAGEBK_MASTER"), data::BillRecords::headerFields());
+    return sql;
+}
+
+QString BillWriter::insertLineSql()
+{
+    static const QString sql = insertSql(QStringLiteral("INSTORAGEBK_SUB"), data::BillRecords::lineFields());
+    return sql;
+}
+
+int BillWriter::write(platform::ClientDataSet &header, platform::ClientDataSet &lines,
+                      const QString &billKind, const QString &accDate)
+{
+    // Looked up at every write: the lists may have been reopened with new field objects.
+    const Columns headerColumns(header, data::BillRecords::headerFields(), headerRule);
+    const Columns lineColumns(lines, data::BillRecords::lineFields(), lineRule);
+    const platform::Field *providerId = header.fieldByName(QStringLiteral("PROVIDER_ID"));
+    const platform::Field *prodId = lines.fieldByName(QStringLiteral("PROD_ID"));
+    const QString billId = header.fieldByName(QStringLiteral("MASTERBILLID"))->asString();
+    const QVariant accDateValue = accDate.isEmpty() ? QVariant() : QVariant(accDate);
+
+    // The value of one column for a row; read is the field's value in that row.
+    auto valueOf = [&](const Columns::Column &c, const QVariant &value,
+                       const QVariant &accountOwner) -> QVariant {
+        switch (c.rule) {
+        case Rule::Constant:
+            return QStringLiteral("S");
+        case Rule::BillKind:
+            return billKind;
+        case Rule::AccDate:
+            return accDateValue;
+        case Rule::AccountOwner:
+            return isEmpty(value) ? accountOwner : value;
+        case Rule::HundredIfEmpty:
+            return isEmpty(value) ? QVariant(100.0) : value;
+        case Rule::ZeroIfEmpty:
+            return isEmpty(value) ? QVariant(0.0) : value;
+        case Rule::EmptyText:
+            return isEmpty(value) ? QVariant(QString(QLatin1String(""))) : value;
+        case Rule::Value:
+            break;
+        }
+        return isEmpty(value) ? QVariant() : value;
+    };
+
+    const data::WritingConnection::Lease lease = m_connection.use();
+    m_connection.startTransaction(1);
+    try {
+        data::Transaction &transaction = m_connection.transaction();
+        data::Statement find(transaction, findHeaderSql());
+        find.bind(QStringLiteral("MASTERBILLID"), billId);
+        find.open(transaction);
+        const bool stored = find.next();
+        find.close();
+        if (stored) {
+            data::Statement deleteLines(transaction, deleteLinesSql());
+            deleteLines.bind(QStringLiteral("MASTERBILLID"), billId);
+            deleteLines.execute(transaction);
+            data::Statement deleteHeader(transaction, deleteHeaderSql());
+            deleteHeader.bind(QStringLiteral("MASTERBILLID"), billId);
+            deleteHeader.execute(transaction);
+        }
+
+        data::Statement insertHeader(transaction, insertHeaderSql());
+        const QVariant owner = isEmpty(providerId->value()) ? QVariant() : providerId->value();
+        for (const Columns::Column &c : headerColumns.columns)
+            insertHeader.bind(c.name, valueOf(c, c.field->value(), owner));
+        insertHeader.execute(transaction);
+
+        // The rows are read where they stand; the current line does not move, so the grid is
+        // not disturbed while the loop runs.
+        data::Statement insertLine(transaction, insertLineSql());
+        int written = 0;
+        const int rows = lines.viewRowCount();
+        for (int row = 0; row < rows; ++row) {
+            if (isEmpty(lines.viewValue(row, prodId)))
+                continue;
+            for (const Columns::Column &c : lineColumns.columns)
+                insertLine.bind(c.name, valueOf(c, lines.viewValue(row, c.field), QVariant()));
+            insertLine.execute(transaction);
+            ++written;
+            if (m_afterLine)
+                m_afterLine(written);
+        }
+        m_connection.commit();
+        return written;
+    } catch (...) {
+        DatabaseErrors::rollbackQuietly(m_connection);
+        throw;
+    }
+}
+
+} // namespace bill

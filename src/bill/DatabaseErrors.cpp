@@ -1,0 +1,29 @@
+// Classifying Firebird errors for retries.
+#include "bill/DatabaseErrors.h"
+
+#include "data/FbError.h"
+#include "data/WritingConnection.h"
+
+#include <ibase.h>
+
+namespace bill {
+
+bool DatabaseErrors::isDuplicateKey(const data::FbError &error)
+{
+    return error.hasCode(isc_unique_key_violation) || error.hasCode(isc_no_dup);
+}
+
+bool DatabaseErrors::isConcurrentChange(const data::FbError &error)
+{
+    return error.isLockConflict() || isDuplicateKey(error);
+}
+
+void DatabaseErrors::rollbackQuietly(data::WritingConnection &connection)
+{
+    try {
+        connection.rollback();
+    } catch (...) {
+    }
+}
+
+} // namespace bill

@@ -1,0 +1,26 @@
+// What the bill commands need to tell apart in Firebird's errors, and the rollback that must not
+// hide the error that caused it.
+#pragma once
+
+namespace data {
+class FbError;
+class WritingConnection;
+} // namespace data
+
+namespace bill {
+
+class DatabaseErrors
+{
+public:
+    // A primary or unique key refused a second row with the same key.
+    static bool isDuplicateKey(const data::FbError &error);
+    // Another transaction changed, locked or inserted the same row and committed: running the
+    // step again sees its result (update conflict, deadlock, lock timeout, duplicate key).
+    static bool isConcurrentChange(const data::FbError &error);
+    // Rolls back the writing connection's open transaction, if any. A failing rollback (the
+    // connection is gone) is not reported: the transaction ends either way, and the caller is
+    // already handling the error that made it roll back.
+    static void rollbackQuietly(data::WritingConnection &connection);
+};
+
+} // namespace bill

@@ -1,5 +1,6 @@
 // The key stroke of the running module reaches the focused control after the event in hand: the
-// Left stroke that takes the line grid's cursor back to the code cell after an unknown code.
+// Left stroke that takes the line grid's cursor back to the code cell after an unknown code, even
+// when the cell's editor that had the focus has closed meanwhile.
 #include "platform/desktop/FocusKeyDesktop.h"
 
 #include <QApplication>
@@ -38,6 +39,27 @@ TEST(FocusKeyDesktopTest, PostsTheStrokeToTheFocusedControl)
     const QList<std::pair<QEvent::Type, int>> expected = {{QEvent::KeyPress, Qt::Key_Left},
                                                           {QEvent::KeyRelease, Qt::Key_Left}};
     EXPECT_EQ(control->keys, expected);
+}
+
+TEST(FocusKeyDesktopTest, StrokeGoesToTheControlFocusedWhenItIsProcessed)
+{
+    QWidget window;
+    KeyRecorder *editor = new KeyRecorder;
+    KeyRecorder *grid = new KeyRecorder;
+    editor->setParent(&window);
+    grid->setParent(&window);
+    window.show();
+    window.activateWindow();
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusObject() == editor; }));
+
+    platform::FocusKeyDesktop desktop;
+    desktop.sendKey(Qt::Key_Left);
+    grid->setFocus();
+    delete editor;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->keys.size(), 2);
+    EXPECT_EQ(grid->keys.first(), std::make_pair(QEvent::KeyPress, int(Qt::Key_Left)));
 }
 
 } // namespace

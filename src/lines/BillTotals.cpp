@@ -113,8 +113,15 @@ void BillTotals::billPostStep()
         h.IDISCOUNT->setAsFloat(100);
     const double money = h.TOTAL_MONEY->asFloat();
     h.TOTAL_DISCOUNT->setAsFloat(money - RoundToInt(h.IDISCOUNT->asFloat() * money / 100));
+    setUnpaidAmount();
+}
+
+void BillTotals::setUnpaidAmount()
+{
+    const HeaderFields &h = *m_h;
     const double allowance = h.TOTAL_DISCOUNT2->asFloat(); // 0 when empty
-    const int unpaid = RoundToInt(money - h.TOTAL_DISCOUNT->asFloat() - h.PAYED_AMT->asFloat() - allowance);
+    const int unpaid = RoundToInt(h.TOTAL_MONEY->asFloat() - h.TOTAL_DISCOUNT->asFloat() -
+                                  h.PAYED_AMT->asFloat() - allowance);
     h.SURPLUS->setAsFloat(double(-qint64(unpaid)));
 }
 

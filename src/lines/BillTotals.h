@@ -53,8 +53,12 @@ public:
     void bsSkinDBRadioGroup2Change();
 
     // The bill post's last step, after every line was re-posted: an empty IDISCOUNT becomes 100,
-    // then TOTAL_DISCOUNT and SURPLUS (the unpaid amount with the opposite sign) are set.
+    // then TOTAL_DISCOUNT and the unpaid amount are set.
     void billPostStep();
+    // SURPLUS := -RoundToInt(TOTAL_MONEY - TOTAL_DISCOUNT - PAYED_AMT - TOTAL_DISCOUNT2), the
+    // unpaid amount with the opposite sign (an empty allowance counts as 0); the allowance rule
+    // of the header sets it the same way.
+    void setUnpaidAmount();
 
 private:
     platform::ClientDataSet &m_header;

@@ -73,6 +73,7 @@ void ProductResolver::resolve(platform::Field &tempProdId, const QString &typed)
     // offer again, for as long as the user agrees) and becomes the line's code.
     QString code = typed;
     while (!codeRule(code)) {
+        // code is now the created product's: resolve it in the typed one's place
     }
     priceSteps(code);
     if (code != typed)

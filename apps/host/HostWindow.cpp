@@ -60,11 +60,13 @@ HostWindow::HostWindow(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiAre
     bills->addAction(QStringLiteral("關閉單據視窗"), this, &HostWindow::closeChild);
     bills->addSeparator();
     bills->addAction(QStringLiteral("結束(&X)"), this, &QWidget::close);
-    // The title names the active child form, as multiple-document frames do.
+    // The title names the active child form, as multiple-document frames do, and follows its caption.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        const QString base = QStringLiteral("零售後台系統");
-        setWindowTitle(sub && sub->widget() ? base + QStringLiteral(" - ") + sub->widget()->windowTitle()
-                                            : base);
+        QObject::disconnect(m_titleLink);
+        QWidget *form = sub ? sub->widget() : nullptr;
+        if (form)
+            m_titleLink = connect(form, &QWidget::windowTitleChanged, this, &HostWindow::showTitleOf);
+        showTitleOf(form ? form->windowTitle() : QString());
     });
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status);
@@ -130,6 +132,12 @@ void HostWindow::closeChild()
 {
     if (loadModule())
         m_module->closeForm();
+}
+
+void HostWindow::showTitleOf(const QString &formTitle)
+{
+    const QString base = QStringLiteral("零售後台系統");
+    setWindowTitle(formTitle.isEmpty() ? base : base + QStringLiteral(" - ") + formTitle);
 }
 
 void HostWindow::formClosed(int value)

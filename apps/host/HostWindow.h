@@ -25,9 +25,11 @@ private:
     void closeChild();
     bool loadModule();
     void report(const QString &what);
+    void showTitleOf(const QString &formTitle);
 
     QMdiArea *m_mdi;
     QLabel *m_status;
+    QMetaObject::Connection m_titleLink;
     struct Module;
     Module *m_module;
 };

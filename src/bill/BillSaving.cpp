@@ -8,6 +8,7 @@
 #include "bill/BillNumbering.h"
 #include "bill/BillWriter.h"
 #include "data/BillDataSets.h"
+#include "data/WritingConnection.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ControlsDisabled.h"
@@ -15,6 +16,8 @@
 #include "platform/desktop/HourglassScope.h"
 #include "platform/desktop/Prompter.h"
 #include "settings/BillSettings.h"
+
+#include <optional>
 
 namespace bill {
 
@@ -33,8 +36,8 @@ BillSaving::BillSaving(data::BillDataSets &sets, const settings::BillSettings &s
                        data::WritingConnection &writing, platform::Prompter &prompter,
                        platform::BusyCursor &cursor, platform::ProgramStarter &starter,
                        const QString &hostDir, BillViewHooks view, LinePostHooks lineHooks, Today today)
-    : m_sets(sets), m_settings(settings), m_prompter(prompter), m_cursor(cursor), m_view(std::move(view)),
-      m_lineHooks(std::move(lineHooks)),
+    : m_sets(sets), m_settings(settings), m_writing(writing), m_prompter(prompter), m_cursor(cursor),
+      m_view(std::move(view)), m_lineHooks(std::move(lineHooks)),
       m_today(today ? std::move(today) : Today([] { return QDate::currentDate(); })),
       m_numbering(std::make_unique<BillNumbering>(writing, settings, prompter)),
       m_writer(std::make_unique<BillWriter>(writing)),
@@ -93,10 +96,17 @@ void BillSaving::CDS_InstorageBeforePost()
     if (iDiscount.isNull())
         iDiscount.setAsFloat(100);
     platform::Field &billDate = field(header, "BILL_DATE");
-    billDate.setAsString(BillDateText::toBillDate(m_view.billDateText ? m_view.billDateText() : QString()));
-    if (header.state() == platform::DataSetState::Insert)
+    const QString typedDate =
+        BillDateText::toBillDate(m_view.billDateText ? m_view.billDateText() : QString());
+    if (header.state() == platform::DataSetState::Insert) {
+        // The day row and the number: one attachment for both.
+        const data::WritingConnection::Lease lease = m_writing.use();
+        billDate.setAsString(typedDate);
         field(header, "MASTERBILLID")
             .setAsString(m_numbering->NextBillNumber(BillNumbering::counterTable(), billDate.asString()));
+    } else {
+        billDate.setAsString(typedDate);
+    }
     repostLines();
     field(header, "CHG_DATE").setAsString(BillDateText::format(m_today()));
     field(header, "CHG_USER").setAsString(m_settings.userid);
@@ -137,6 +147,13 @@ void BillSaving::repostLines()
 
 void BillSaving::CDS_InstorageAfterPost()
 {
+    // The write, the average costs and the voucher removal share one attachment. When it cannot
+    // be made, the write meets the same failure and reports it.
+    std::optional<data::WritingConnection::Lease> lease;
+    try {
+        lease.emplace(m_writing);
+    } catch (const std::exception &) {
+    }
     WriteBill();
     const bool ticked = m_view.accountingLinkTicked && m_view.accountingLinkTicked();
     m_link->run(field(m_sets.CDS_Instorage, "MASTERBILLID").asString(), ticked);

@@ -90,6 +90,7 @@ private:
 
     data::BillDataSets &m_sets;
     const settings::BillSettings &m_settings;
+    data::WritingConnection &m_writing;
     platform::Prompter &m_prompter;
     platform::BusyCursor &m_cursor;
     BillViewHooks m_view;

@@ -158,7 +158,9 @@ void TFormBaseData::buildToolbar()
         b->setToolTip(baseform::BaseDataFormLogic::hint(which));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setAutoRaise(true);
-        b->setMinimumSize(46, 34);
+        // As wide as the caption needs: the whole toolbar fits the form's 804 pixels.
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 12);
+        b->setMinimumHeight(34);
         layout->addWidget(b);
         m_buttons[i] = b;
     }

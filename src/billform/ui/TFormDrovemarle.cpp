@@ -1,0 +1,295 @@
+// The bill form's widgets: creation, regions, grid, menus, keys and the logic's requests.
+#include "billform/ui/TFormDrovemarle.h"
+
+#include "billform/DrovemarleFormLogic.h"
+#include "billform/LineGridColumns.h"
+#include "billform/ui/DrovemarleFooterPanel.h"
+#include "billform/ui/DrovemarleHeaderPanel.h"
+#include "billform/ui/DrovemarleMenus.h"
+#include "billform/ui/DrovemarleVoucherPage.h"
+#include "billform/ui/FormKeyRules.h"
+#include "data/BillDataSets.h"
+#include "platform/dbwidgets/DBGrid.h"
+#include "platform/dbwidgets/DBLookupCombo.h"
+#include "platform/dbwidgets/DBRadioGroup.h"
+#include "platform/desktop/HostDirectory.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kClientWidth = 804;
+constexpr int kClientHeight = 509;
+constexpr int kQuickPage = 1;
+
+using Logic = billform::DrovemarleFormLogic;
+
+} // namespace
+
+TFormDrovemarle::TFormDrovemarle(QWidget *parent) : TFormBaseData(parent)
+{
+    create();
+}
+
+TFormDrovemarle::TFormDrovemarle(platform::Prompter &prompter, QWidget *parent)
+    : TFormBaseData(prompter, parent)
+{
+    create();
+}
+
+TFormDrovemarle::~TFormDrovemarle()
+{
+    delete m_keyRules;
+    m_keyRules = nullptr;
+    destroyContents();
+}
+
+void TFormDrovemarle::create()
+{
+    // The creation step first: when it throws, no widget has been bound to anything.
+    auto logic = std::make_unique<Logic>(platform::HostDirectory::path(), prompter());
+    m_logic = logic.get();
+    attachLogic(std::move(logic));
+
+    setObjectName(Logic::componentName());
+    setWindowTitle(m_logic->viewState().caption());
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
+
+    m_menus = new DrovemarleMenus(*m_logic, *this, this);
+    buildTopBand();
+    buildPages();
+    buildAction1();
+    buildKeyRules();
+    bindLogic();
+}
+
+// --- Top band -----------------------------------------------------------------------------------
+
+void TFormDrovemarle::buildTopBand()
+{
+    QWidget *band = topBand();
+    QHBoxLayout *layout = topBandLayout();
+
+    // The query menu: a small button over the upper part of "查詢F1".
+    QAbstractButton *search = button(Button::Search);
+    auto *queryMenu = new QToolButton(search);
+    queryMenu->setObjectName(QStringLiteral("bsSkinMenuSpeedButton2"));
+    queryMenu->setArrowType(Qt::DownArrow);
+    queryMenu->setAutoRaise(true);
+    queryMenu->setFocusPolicy(Qt::NoFocus);
+    queryMenu->setPopupMode(QToolButton::InstantPopup);
+    queryMenu->setMenu(m_menus->queryMenu());
+    m_queryMenuButton = queryMenu;
+    search->installEventFilter(this);
+    placeQueryMenuButton();
+
+    auto *period = new QWidget(band);
+    period->setObjectName(QStringLiteral("PeriodPanel"));
+    auto *periodLayout = new QVBoxLayout(period);
+    periodLayout->setContentsMargins(0, 0, 0, 0);
+    periodLayout->setSpacing(0);
+    auto *month = new QToolButton(period);
+    month->setObjectName(QStringLiteral("bsSkinMenuSpeedButton1"));
+    month->setText(QStringLiteral("年月選擇"));
+    month->setFocusPolicy(Qt::NoFocus);
+    month->setAutoRaise(true);
+    month->setPopupMode(QToolButton::InstantPopup);
+    month->setMenu(m_menus->monthMenu());
+    auto *periodLabel = new QLabel(m_logic->viewState().periodText(), period);
+    periodLabel->setObjectName(QStringLiteral("bsSkinStdLabel15"));
+    periodLabel->setAlignment(Qt::AlignCenter);
+    connect(&m_logic->viewState(), &billform::DrovemarleViewState::periodTextChanged, periodLabel,
+            &QLabel::setText);
+    periodLayout->addWidget(month);
+    periodLayout->addWidget(periodLabel);
+    layout->addWidget(period);
+
+    auto *buyClass = new platform::DBRadioGroup(&m_logic->DataSource1(), QStringLiteral("BUY_CLASS"), band);
+    buyClass->setObjectName(QStringLiteral("bsSkinDBRadioGroup4"));
+    buyClass->setTitle(QStringLiteral("進退單別"));
+    buyClass->setColumns(2);
+    buyClass->setItems({QStringLiteral("聯採"), QStringLiteral("自進")},
+                       {QStringLiteral("U"), QStringLiteral("S")});
+    buyClass->setReadOnly(true);
+    buyClass->layout()->setContentsMargins(6, 0, 6, 0);
+    for (QRadioButton *b : buyClass->buttons())
+        b->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(buyClass);
+    layout->addStretch(1);
+
+    band->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(band, &QWidget::customContextMenuRequested, this,
+            [this, band](const QPoint &pos) { m_menus->bandMenu()->popup(band->mapToGlobal(pos)); });
+    band->setMouseTracking(true);
+    band->installEventFilter(this);
+    button(Button::Close)->installEventFilter(this);
+}
+
+void TFormDrovemarle::placeQueryMenuButton()
+{
+    const QWidget *search = m_queryMenuButton->parentWidget();
+    m_queryMenuButton->setGeometry(search->width() - 14, 0, 14, 12);
+    m_queryMenuButton->raise();
+}
+
+// --- Pages --------------------------------------------------------------------------------------
+
+void TFormDrovemarle::buildPages()
+{
+    auto *layout = new QVBoxLayout(clientPanel());
+    layout->setContentsMargins(0, 2, 0, 2);
+    m_pages = new QTabWidget(clientPanel());
+    m_pages->setObjectName(QStringLiteral("bsSkinPageControl1"));
+    m_pages->setFocusPolicy(Qt::NoFocus);
+    m_pages->tabBar()->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_pages);
+
+    m_pages->addTab(buildWorkingPage(), QStringLiteral("基本模式(&X)"));
+    auto *quick = new QWidget(m_pages);
+    quick->setObjectName(QStringLiteral("QuickPage"));
+    m_pages->addTab(quick, QStringLiteral("便捷模式(&Y)"));
+    m_pages->setTabVisible(kQuickPage, false);
+    m_pages->addTab(new DrovemarleVoucherPage(m_logic->viewState(), m_pages), QStringLiteral("傳票資料"));
+    m_pages->setCurrentIndex(0);
+}
+
+QWidget *TFormDrovemarle::buildWorkingPage()
+{
+    auto *page = new QWidget(m_pages);
+    page->setObjectName(QStringLiteral("WorkingPage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    // The focus goes through the panels in the order they are made: header, grid, footer.
+    m_header = new DrovemarleHeaderPanel(*m_logic, *this, page);
+    buildLineGrid(page);
+    m_footer = new DrovemarleFooterPanel(*m_logic, *this, page);
+    layout->addWidget(m_header);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_footer);
+    return page;
+}
+
+void TFormDrovemarle::buildLineGrid(QWidget *page)
+{
+    m_grid = new platform::DBGrid(&m_logic->dataSets().DS_InstorageSub, page);
+    m_grid->setObjectName(QStringLiteral("bsSkinDBGrid1"));
+    QList<platform::DBGridColumn> columns;
+    for (const billform::LineGridColumn &c : billform::LineGridColumns::columns())
+        columns.append({c.fieldName, QString(), c.width, c.readOnly, c.ellipsis});
+    m_grid->setColumns(columns);
+    // Rows as high as a line of text needs, so that the lines of a bill show on a small form.
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+
+    m_grid->setHint(m_logic->viewState().gridHint());
+    connect(&m_logic->viewState(), &billform::DrovemarleViewState::gridHintChanged, m_grid,
+            &platform::DBGrid::setHint);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_menus->lineMenu()->popup(m_grid->viewport()->mapToGlobal(pos)); });
+    connect(m_grid, &platform::DBGrid::editButtonClicked, this, &TFormDrovemarle::gridEditButtonClicked);
+    connect(m_grid, &platform::DBGrid::titleClicked, this, [this](int column) {
+        const QString field = m_grid->column(column).fieldName;
+        runCommand([this, field] { m_logic->bsSkinDBGrid1TitleClick(field); });
+    });
+}
+
+// The handler runs first (it captions the unit menu for the line); then the column's menu pops up
+// at the mouse cursor.
+void TFormDrovemarle::gridEditButtonClicked(int column)
+{
+    const QString field = m_grid->column(column).fieldName;
+    if (!runCommand([this, field] { m_logic->bsSkinDBGrid1EditButtonClick(field); }))
+        return;
+    if (field.compare(QLatin1String("TEMPPRODID"), Qt::CaseInsensitive) == 0)
+        m_menus->codeMenu()->popup(QCursor::pos());
+    else if (field.compare(QLatin1String("V_UNIT"), Qt::CaseInsensitive) == 0)
+        m_menus->unitMenu()->popup(QCursor::pos());
+}
+
+// --- Keys ---------------------------------------------------------------------------------------
+
+void TFormDrovemarle::buildAction1()
+{
+    auto *action1 = new QAction(this);
+    action1->setObjectName(QStringLiteral("Action1"));
+    action1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    action1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action1);
+    connect(action1, &QAction::triggered, this, [this] {
+        const QWidget *focus = focusWidget();
+        auto within = [focus, this](const char *name) {
+            const QWidget *control = findChild<QWidget *>(QString::fromLatin1(name));
+            return control && focus && (control == focus || control->isAncestorOf(focus));
+        };
+        Logic::FocusedControl control = Logic::FocusedControl::Other;
+        if (within("wwDBLookupCombo1"))
+            control = Logic::FocusedControl::SupplierCombo;
+        else if (within("wwDBLookupCombo3"))
+            control = Logic::FocusedControl::EmployeeCombo;
+        else if (within("wwDBLookupCombo2"))
+            control = Logic::FocusedControl::DepartmentCombo;
+        else if (focus == m_grid) // the grid itself, not a cell editor in it
+            control = Logic::FocusedControl::LineGrid;
+        runCommand([this, control] { m_logic->Action1Execute(control); });
+    });
+}
+
+void TFormDrovemarle::buildKeyRules()
+{
+    m_keyRules = new FormKeyRules(this, [this](bool forward) { selectNext(forward); });
+    m_keyRules->keepEnterIn(m_grid);
+    for (QWidget *control : m_header->keyDownControls() + m_footer->keyDownControls())
+        m_keyRules->addKeyDownControl(control);
+}
+
+QSize TFormDrovemarle::sizeHint() const
+{
+    return QSize(kClientWidth, kClientHeight).expandedTo(minimumSizeHint());
+}
+
+void TFormDrovemarle::selectNext(bool forward)
+{
+    focusNextPrevChild(forward);
+}
+
+// --- The logic's requests -----------------------------------------------------------------------
+
+void TFormDrovemarle::bindLogic()
+{
+    connect(&m_logic->viewState(), &billform::DrovemarleViewState::captionChanged, this,
+            &QWidget::setWindowTitle);
+    connect(m_logic, &Logic::focusRequested, this, [this](const QString &name) {
+        if (auto *control = findChild<QWidget *>(name))
+            control->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_logic, &Logic::freeRequested, this, &TFormDrovemarle::releaseForm);
+}
+
+void TFormDrovemarle::closeStep()
+{
+    runCommand([this] { m_logic->FormClose(); });
+}
+
+bool TFormDrovemarle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == topBand() && event->type() == QEvent::MouseMove)
+        runCommand([this] { m_logic->bandMouseMove(); });
+    else if (watched == button(Button::Close) && event->type() == QEvent::MouseButtonPress)
+        runCommand([this] { m_logic->SpeedButtonNMouseDown(); });
+    else if (watched == button(Button::Search) && event->type() == QEvent::Resize)
+        placeQueryMenuButton();
+    return TFormBaseData::eventFilter(watched, event);
+}

@@ -57,9 +57,15 @@ void answerNextBox(Seen &seen, const QString &answer, const std::function<void(Q
 class QtPrompterTest : public ::testing::Test
 {
 protected:
-    QtPrompterTest() : prompter(&owner) { owner.setWindowTitle(QStringLiteral("總部寄賣退貨作業")); }
+    QtPrompterTest() : form(&window), prompter(&form)
+    {
+        window.setWindowTitle(QStringLiteral("零售後台系統"));
+        form.setWindowTitle(QStringLiteral("總部寄賣退貨作業"));
+    }
 
-    QWidget owner;
+    // The form lies inside another window, as a child window's form does.
+    QWidget window;
+    QWidget form;
     baseform::QtPrompter prompter;
 };
 
@@ -79,7 +85,7 @@ TEST_F(QtPrompterTest, ConfirmIsTrueOnlyForYes)
     }
 }
 
-TEST_F(QtPrompterTest, BoxesWithoutTitleCarryTheirWindowsCaption)
+TEST_F(QtPrompterTest, BoxesWithoutTitleCarryTheFormsCaption)
 {
     Seen warning;
     answerNextBox(warning, QStringLiteral("確定"));

@@ -43,18 +43,22 @@ struct Rights
     int insert = 1, remove = 1, edit = 1, post = 1, browse = 1, print = 1;
 };
 
-// Power.dat with one row of rights; withPrint false leaves the S_PRINT column out.
-QString writePower(const Rights &r, bool withPrint = true)
+// Power.dat with one row of rights, without the column named missing (if any).
+QString writePower(const Rights &r, const QString &missing = QString())
 {
     const QString dir = testsupport::newTestDirectory(QStringLiteral("host"));
     QList<CdsField> fields = {{QStringLiteral("Form_name"), CdsFieldType::String, 50}};
-    for (const char *right : {"S_INSERT", "S_DELETE", "S_EDIT", "S_POST", "S_BROWSE", "S_PRINT"})
-        if (withPrint || qstrcmp(right, "S_PRINT") != 0)
-            fields.append({QString::fromLatin1(right), CdsFieldType::Integer, 0});
+    platform::CdsRow row = {r.form};
+    const std::pair<const char *, int> rights[] = {{"S_INSERT", r.insert}, {"S_DELETE", r.remove},
+                                                   {"S_EDIT", r.edit},     {"S_POST", r.post},
+                                                   {"S_BROWSE", r.browse}, {"S_PRINT", r.print}};
+    for (const auto &[name, value] : rights) {
+        if (missing == QLatin1String(name))
+            continue;
+        fields.append({QString::fromLatin1(name), CdsFieldType::Integer, 0});
+        row.append(value);
+    }
     platform::CdsFile file(fields);
-    platform::CdsRow row = {r.form, r.insert, r.remove, r.edit, r.post, r.browse};
-    if (withPrint)
-        row.append(r.print);
     file.appendRow(row);
     file.save(QDir(dir).filePath(baseform::PowerTable::fileName()));
     return dir;
@@ -104,9 +108,9 @@ protected:
     }
 
     template <typename Logic = BaseDataFormLogic>
-    TFormBaseData *makeForm(const Rights &rights, bool withPrint = true)
+    TFormBaseData *makeForm(const Rights &rights, const QString &missingColumn = QString())
     {
-        const QString dir = writePower(rights, withPrint);
+        const QString dir = writePower(rights, missingColumn);
         m_form = new TestForm(std::make_unique<Logic>(kForm, dir, m_prompter), m_headers, m_prompter);
         return m_form;
     }
@@ -248,16 +252,22 @@ TEST_F(TFormBaseDataTest, StatusLineNamesTheHeaderState)
     EXPECT_EQ(m_headers.state(), DataSetState::Edit);
 }
 
-// A Power.dat without S_PRINT is an error for a form that has a row: the command does not run and
-// the layer's message is shown once.
+// A Power.dat without the column a command asks for is an error for a form that has a row: the
+// command does not run and the layer's message is shown once, for a data button as for the others.
 TEST_F(TFormBaseDataTest, MissingRightColumnShowsTheErrorOnce)
 {
-    TFormBaseData *form = makeForm({}, false);
-    form->show();
-    QTest::mouseClick(form->button(Button::Print), Qt::LeftButton);
-    ASSERT_EQ(m_prompter.messages().size(), 1);
-    EXPECT_EQ(m_prompter.messages()[0].kind, platform::ScriptedPrompter::Kind::Warning);
-    EXPECT_TRUE(m_prompter.last().contains(QLatin1String("S_PRINT"))) << m_prompter.last().toStdString();
+    const std::pair<const char *, Button> cases[] = {{"S_PRINT", Button::Print}, {"S_INSERT", Button::New}};
+    for (const auto &[column, button] : cases) {
+        m_prompter.clear();
+        TFormBaseData *form = makeForm({}, QString::fromLatin1(column));
+        form->show();
+        QTest::mouseClick(form->button(button), Qt::LeftButton);
+        ASSERT_EQ(m_prompter.messages().size(), 1) << column;
+        EXPECT_EQ(m_prompter.messages()[0].kind, platform::ScriptedPrompter::Kind::Warning) << column;
+        EXPECT_TRUE(m_prompter.last().contains(QLatin1String(column))) << m_prompter.last().toStdString();
+        EXPECT_EQ(m_headers.state(), DataSetState::Browse) << column;
+        delete form;
+    }
 }
 
 TEST_F(TFormBaseDataTest, CloseButtonClosesTheForm)

@@ -11,8 +11,10 @@ QString QtPrompter::captionFor(const QString &title) const
 {
     if (!title.isEmpty())
         return title;
-    if (m_parent && !m_parent->window()->windowTitle().isEmpty())
-        return m_parent->window()->windowTitle();
+    // The form's own caption (a child window's form is not a window of its own), else its window's.
+    for (const QWidget *w : {m_parent.data(), m_parent ? m_parent->window() : nullptr})
+        if (w && !w->windowTitle().isEmpty())
+            return w->windowTitle();
     return QGuiApplication::applicationDisplayName();
 }
 

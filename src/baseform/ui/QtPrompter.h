@@ -1,6 +1,6 @@
 // The production prompter: the rules' messages and questions as Qt message boxes and the input
 // box as a QInputDialog, over the form that owns it, with Traditional Chinese buttons. A box
-// without a title of its own carries the caption of the window it belongs to.
+// without a title of its own carries the caption of the form it belongs to.
 #pragma once
 
 #include "platform/desktop/Prompter.h"
@@ -25,7 +25,8 @@ public:
     QString input(const QString &title, const QString &prompt, const QString &preset,
                   bool *accepted = nullptr) override;
 
-    // The caption a box gets: its own title, else its window's caption, else the application's.
+    // The caption a box gets: its own title, else the parent's caption, else its window's, else the
+    // application's name.
     QString captionFor(const QString &title) const;
 
 private:

@@ -298,6 +298,8 @@ TEST_F(TFormDrovemarleTest, ControlsShowTheirFieldsWithTheirReadOnlyState)
         EXPECT_EQ(readOnly, c.readOnly) << c.name;
         ASSERT_NE(form->findChild<QWidget *>(c.name), nullptr);
     }
+    // The project code is set through its button only.
+    EXPECT_TRUE(control<platform::DBEdit>("bsSkinDBEdit14")->isButtonVisible());
     // The boxes that are not bound.
     EXPECT_FALSE(control<QLineEdit>("bsSkinEdit1")->isReadOnly());
     EXPECT_TRUE(control<QLineEdit>("bsSkinEdit2")->isReadOnly());

@@ -10,7 +10,6 @@
 #include "platform/dbwidgets/DBRadioGroup.h"
 #include "platform/dbwidgets/MaskEdit.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -135,9 +134,7 @@ void DrovemarleHeaderPanel::build()
     consigneeRow->addWidget(address, 3);
 
     auto *project = make.edit("bsSkinDBEdit14", "PROJ_ID", Tab::Skip, true);
-    QAction *pickProject = project->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                              QLineEdit::TrailingPosition);
-    pickProject->setObjectName(QStringLiteral("bsSkinDBEdit14Button"));
+    project->setButtonVisible(true); // the only way to set the project
     auto *projectName = new QLineEdit(this);
     projectName->setObjectName(QStringLiteral("bsSkinEdit1"));
     auto *department = make.lookupCombo("wwDBLookupCombo2", "DEP_NO", &sets.CDS_AccDep,
@@ -201,7 +198,7 @@ void DrovemarleHeaderPanel::build()
             [this] { m_form.runCommand([this] { m_logic.bsSkinButton2Click(); }); });
     connect(handheld, &QPushButton::clicked, this,
             [this] { m_form.runCommand([this] { m_logic.bsSkinButton1Click(); }); });
-    connect(pickProject, &QAction::triggered, this,
+    connect(project, &platform::DBEdit::buttonClicked, this,
             [this] { m_form.runCommand([this] { m_logic.bsSkinDBEdit14ButtonClick(); }); });
 
     m_keyDownControls = {dateEdit, billNo,     supplier, supplierName, sourceOrder,

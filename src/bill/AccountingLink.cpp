@@ -89,7 +89,9 @@ void AccountingLink::run(const QString &billId, bool linkTicked)
     if (linkTicked) {
         if (!hasVoucher(voucher) || m_prompter.confirm(retransferQuestion()))
             startTransfer(billId);
-    } else {
+    } else if (hasVoucher(voucher)) {
+        // Without a voucher there is nothing to remove; with one, the removal looks it up again
+        // inside its own transaction.
         removeVoucher(billId);
     }
     refreshVoucherBoxes(billId);

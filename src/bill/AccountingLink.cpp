@@ -38,7 +38,7 @@ std::optional<Voucher> firstVoucher(data::Statement &statement, data::Transactio
 AccountingLink::AccountingLink(data::BrowsingConnection &browsing, data::WritingConnection &writing,
                                platform::Prompter &prompter, platform::ProgramStarter &starter,
                                QString hostDir, ShowVoucher showVoucher)
-    : m_browsing(browsing), m_writing(writing), m_prompter(prompter), m_starter(starter),
+    : m_browsing(browsing), m_writing(writing), m_prompter(prompter), m_starter(&starter),
       m_hostDir(std::move(hostDir)), m_showVoucher(std::move(showVoucher))
 {
 }
@@ -105,7 +105,7 @@ std::optional<Voucher> AccountingLink::voucherOf(const QString &billId)
 
 void AccountingLink::startTransfer(const QString &billId)
 {
-    m_starter.startProgram(transferProgram(), transferArguments(billId));
+    m_starter->startProgram(transferProgram(), transferArguments(billId));
 }
 
 bool AccountingLink::removeVoucher(const QString &billId)

@@ -49,6 +49,7 @@ public:
     // The transfer program's arguments for a bill: its number, then "H".
     static QStringList transferArguments(const QString &billId);
     QString transferProgram() const; // the program's file in the host directory
+    void setProgramStarter(platform::ProgramStarter &starter) { m_starter = &starter; }
 
     // After a save of billId, whatever became of the write. Throws data::FbError when a look-up
     // or the removal fails (the bill as written stays).
@@ -78,7 +79,7 @@ private:
     data::BrowsingConnection &m_browsing;
     data::WritingConnection &m_writing;
     platform::Prompter &m_prompter;
-    platform::ProgramStarter &m_starter;
+    platform::ProgramStarter *m_starter;
     QString m_hostDir;
     ShowVoucher m_showVoucher;
     std::unique_ptr<data::Statement> m_lookup;

@@ -36,7 +36,7 @@ BillSaving::BillSaving(data::BillDataSets &sets, const settings::BillSettings &s
                        data::WritingConnection &writing, platform::Prompter &prompter,
                        platform::BusyCursor &cursor, platform::ProgramStarter &starter,
                        const QString &hostDir, BillViewHooks view, LinePostHooks lineHooks, Today today)
-    : m_sets(sets), m_settings(settings), m_writing(writing), m_prompter(prompter), m_cursor(cursor),
+    : m_sets(sets), m_settings(settings), m_writing(writing), m_prompter(prompter), m_cursor(&cursor),
       m_view(std::move(view)), m_lineHooks(std::move(lineHooks)),
       m_today(today ? std::move(today) : Today([] { return QDate::currentDate(); })),
       m_numbering(std::make_unique<BillNumbering>(writing, settings, prompter)),
@@ -54,6 +54,11 @@ BillSaving::~BillSaving()
     header.setAfterPost({});
     if (platform::Field *billDate = header.findField(QStringLiteral("BILL_DATE")))
         billDate->setOnValidate({});
+}
+
+void BillSaving::setProgramStarter(platform::ProgramStarter &starter)
+{
+    m_link->setProgramStarter(starter);
 }
 
 QString BillSaving::noTaxKindMessage()
@@ -172,7 +177,7 @@ bool BillSaving::WriteBill()
     platform::ClientDataSet &lines = m_sets.CDS_InstorageSub;
     if (lines.viewRowCount() == 0)
         return false;
-    platform::HourglassScope hourglass(m_cursor);
+    platform::HourglassScope hourglass(*m_cursor);
     const QString billId = field(header, "MASTERBILLID").asString();
     try {
         m_writer->write(header, lines, m_settings.billKind, accountingDate());

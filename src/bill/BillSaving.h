@@ -68,6 +68,9 @@ public:
     // Binds CDS_Instorage's BeforePost and AfterPost and the rule of its field BILL_DATE.
     void install();
     void setLinePostHooks(LinePostHooks hooks) { m_lineHooks = std::move(hooks); }
+    // Where the hourglass and the transfer program go (both must outlive this object).
+    void setBusyCursor(platform::BusyCursor &cursor) { m_cursor = &cursor; }
+    void setProgramStarter(platform::ProgramStarter &starter);
 
     static QString noTaxKindMessage();   // "稅別未設置..!"
     static QString writeFailedMessage(); // "資料寫入失敗..!"
@@ -92,7 +95,7 @@ private:
     const settings::BillSettings &m_settings;
     data::WritingConnection &m_writing;
     platform::Prompter &m_prompter;
-    platform::BusyCursor &m_cursor;
+    platform::BusyCursor *m_cursor;
     BillViewHooks m_view;
     LinePostHooks m_lineHooks;
     Today m_today;

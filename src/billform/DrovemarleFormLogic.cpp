@@ -1,6 +1,7 @@
 // The bill form's logic: creation, the show step, the close step and the form's commands.
 #include "billform/DrovemarleFormLogic.h"
 
+#include "bill/BillSaving.h"
 #include "billform/LineGridColumns.h"
 #include "billform/PeriodBrowsing.h"
 #include "data/BillDataSets.h"
@@ -8,9 +9,12 @@
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "data/WritingConnection.h"
+#include "lines/BillTotals.h"
 #include "lines/LineEntry.h"
 #include "platform/dataset/Field.h"
+#include "platform/desktop/DetachedProgramStarter.h"
 #include "platform/desktop/FocusKeyDesktop.h"
+#include "platform/desktop/OverrideBusyCursor.h"
 #include "platform/desktop/Prompter.h"
 #include "settings/BillIni.h"
 #include "settings/BillKindIni.h"
@@ -71,6 +75,33 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     view.productCodeIndex = [this] { return m_view.productCodeIndex(); };
     view.setUnitMenuCaptions = [this](const QStringList &captions) { m_view.setUnitMenuCaptions(captions); };
     m_lineEntry = std::make_unique<lines::LineEntry>(*m_data, m_settings, prompter, *m_focusDesktop, view);
+    makeBillSaving(hostDir, prompter);
+    m_headerRules = std::make_unique<HeaderRules>(*m_data, m_settings, m_view, prompter, m_lineEntry->totals());
+    connect(m_headerRules.get(), &HeaderRules::focusRequested, this, &DrovemarleFormLogic::focusRequested);
+    connect(m_headerRules.get(), &HeaderRules::dropDownRequested, this, &DrovemarleFormLogic::dropDownRequested);
+    m_headerRules->install();
+}
+
+void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Prompter &prompter)
+{
+    bill::BillViewHooks saveView;
+    saveView.billDateText = [this] { return m_view.maskEdit1Text(); };
+    saveView.accountingLinkTicked = [this] { return m_view.accLinkChecked(); };
+    saveView.showVoucher = [this](const bill::Voucher &voucher) {
+        m_view.setVoucherId(voucher.masterBillId);
+        m_view.setVoucherMark(voucher.remark);
+        m_view.setVoucherDate(voucher.chgDate);
+        m_view.setVoucherDepNo(voucher.depNo);
+    };
+    bill::LinePostHooks postHooks;
+    postHooks.taxKindItem = [this] { return m_lineEntry->totals().taxKindItem(); };
+    postHooks.netCostStep = [this](int item) { m_lineEntry->rules().netCostStep(item); };
+    postHooks.billPostStep = [this] { m_lineEntry->totals().billPostStep(); };
+    m_programStarter = std::make_unique<platform::DetachedProgramStarter>();
+    m_busyCursor = std::make_unique<platform::OverrideBusyCursor>();
+    m_saving = std::make_unique<bill::BillSaving>(*m_data, m_settings, *m_writing, prompter, *m_busyCursor,
+                                                  *m_programStarter, hostDir, saveView, postHooks);
+    m_saving->install();
 }
 
 void DrovemarleFormLogic::setDesktop(platform::Desktop &desktop)
@@ -255,7 +286,11 @@ void DrovemarleFormLogic::SpeedButton4Click() {}
 void DrovemarleFormLogic::SpeedButton5Click() {}
 void DrovemarleFormLogic::bsSkinButton1Click() {}
 void DrovemarleFormLogic::bsSkinButton2Click() {}
-void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick() {}
+void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick()
+{
+    m_headerRules->bsSkinDBEdit14ButtonClick();
+}
+
 void DrovemarleFormLogic::supplierLabelDblClick() {}
 void DrovemarleFormLogic::Action1Execute(FocusedControl) {}
 void DrovemarleFormLogic::N1Click() {}

@@ -15,6 +15,7 @@
 
 #include "baseform/BaseDataFormLogic.h"
 #include "billform/DrovemarleViewState.h"
+#include "billform/HeaderRules.h"
 
 #include <QString>
 #include <memory>
@@ -25,14 +26,20 @@ class BrowsingConnection;
 class WritingConnection;
 } // namespace data
 
+namespace bill {
+class BillSaving;
+}
+
 namespace lines {
 class LineEntry;
 class ProductMaintenance;
 } // namespace lines
 
 namespace platform {
+class BusyCursor;
 class Desktop;
-}
+class ProgramStarter;
+} // namespace platform
 
 namespace settings {
 struct BillSettings;
@@ -73,6 +80,14 @@ public:
     void setDesktop(platform::Desktop &desktop);
     // The product-maintenance library offered for an unknown code (unit mode 1); none by default.
     void setProductMaintenance(lines::ProductMaintenance *maintenance);
+    // The rules behind the header controls (new-header defaults, supplier, buyer, source order,
+    // project, allowance, return mode, bill-date entry, display refresh), installed at creation.
+    HeaderRules &headerRules() const { return *m_headerRules; }
+    // The supplier search and project picker dialogs; none by default (the commands do nothing).
+    void setHeaderDialogs(HeaderDialogs *dialogs) { m_headerRules->setDialogs(dialogs); }
+    // Saving: the header's pre-post and post-post handlers and the bill date's day row, with the
+    // hourglass of the application and the transfer program started detached by default.
+    bill::BillSaving &billSaving() const { return *m_saving; }
 
     // --- Show and close -------------------------------------------------------------------------
     // The show step, in this order: the base step (the browse right); the bill kind and the
@@ -141,6 +156,8 @@ public:
 signals:
     // Move the input focus to the control of that component name.
     void focusRequested(const QString &componentName);
+    // Drop down the list of the control of that component name.
+    void dropDownRequested(const QString &componentName);
     // The close step is done: free the form.
     void freeRequested();
 
@@ -154,6 +171,7 @@ private:
     void showStepNumberFormats();
     void showStepAccountingLink();
     void showStepBillIni();
+    void makeBillSaving(const QString &hostDir, platform::Prompter &prompter);
 
     settings::BillSettings &m_settings;
     DrovemarleViewState m_view;
@@ -162,6 +180,10 @@ private:
     std::unique_ptr<data::BillDataSets> m_data;
     std::unique_ptr<platform::Desktop> m_focusDesktop;
     std::unique_ptr<lines::LineEntry> m_lineEntry; // goes before the data sets it is bound to
+    std::unique_ptr<platform::ProgramStarter> m_programStarter;
+    std::unique_ptr<platform::BusyCursor> m_busyCursor;
+    std::unique_ptr<bill::BillSaving> m_saving; // goes first: it unbinds its handlers from the header list
+    std::unique_ptr<HeaderRules> m_headerRules; // goes before saving, for the same reason
 };
 
 } // namespace billform

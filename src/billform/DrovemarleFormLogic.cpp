@@ -76,10 +76,6 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     view.setUnitMenuCaptions = [this](const QStringList &captions) { m_view.setUnitMenuCaptions(captions); };
     m_lineEntry = std::make_unique<lines::LineEntry>(*m_data, m_settings, prompter, *m_focusDesktop, view);
     makeBillSaving(hostDir, prompter);
-    m_headerRules = std::make_unique<HeaderRules>(*m_data, m_settings, m_view, prompter, m_lineEntry->totals());
-    connect(m_headerRules.get(), &HeaderRules::focusRequested, this, &DrovemarleFormLogic::focusRequested);
-    connect(m_headerRules.get(), &HeaderRules::dropDownRequested, this, &DrovemarleFormLogic::dropDownRequested);
-    m_headerRules->install();
 }
 
 void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Prompter &prompter)
@@ -286,11 +282,7 @@ void DrovemarleFormLogic::SpeedButton4Click() {}
 void DrovemarleFormLogic::SpeedButton5Click() {}
 void DrovemarleFormLogic::bsSkinButton1Click() {}
 void DrovemarleFormLogic::bsSkinButton2Click() {}
-void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick()
-{
-    m_headerRules->bsSkinDBEdit14ButtonClick();
-}
-
+void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick() {}
 void DrovemarleFormLogic::supplierLabelDblClick() {}
 void DrovemarleFormLogic::Action1Execute(FocusedControl) {}
 void DrovemarleFormLogic::N1Click() {}

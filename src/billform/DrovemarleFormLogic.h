@@ -15,7 +15,6 @@
 
 #include "baseform/BaseDataFormLogic.h"
 #include "billform/DrovemarleViewState.h"
-#include "billform/HeaderRules.h"
 
 #include <QString>
 #include <memory>
@@ -80,11 +79,6 @@ public:
     void setDesktop(platform::Desktop &desktop);
     // The product-maintenance library offered for an unknown code (unit mode 1); none by default.
     void setProductMaintenance(lines::ProductMaintenance *maintenance);
-    // The rules behind the header controls (new-header defaults, supplier, buyer, source order,
-    // project, allowance, return mode, bill-date entry, display refresh), installed at creation.
-    HeaderRules &headerRules() const { return *m_headerRules; }
-    // The supplier search and project picker dialogs; none by default (the commands do nothing).
-    void setHeaderDialogs(HeaderDialogs *dialogs) { m_headerRules->setDialogs(dialogs); }
     // Saving: the header's pre-post and post-post handlers and the bill date's day row, with the
     // hourglass of the application and the transfer program started detached by default.
     bill::BillSaving &billSaving() const { return *m_saving; }
@@ -156,8 +150,6 @@ public:
 signals:
     // Move the input focus to the control of that component name.
     void focusRequested(const QString &componentName);
-    // Drop down the list of the control of that component name.
-    void dropDownRequested(const QString &componentName);
     // The close step is done: free the form.
     void freeRequested();
 
@@ -183,7 +175,6 @@ private:
     std::unique_ptr<platform::ProgramStarter> m_programStarter;
     std::unique_ptr<platform::BusyCursor> m_busyCursor;
     std::unique_ptr<bill::BillSaving> m_saving; // goes first: it unbinds its handlers from the header list
-    std::unique_ptr<HeaderRules> m_headerRules; // goes before saving, for the same reason
 };
 
 } // namespace billform

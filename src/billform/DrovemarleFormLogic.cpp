@@ -235,12 +235,19 @@ void DrovemarleFormLogic::showStepBillIni()
     m_view.setLastInputColumnItems({});
     m_view.setLastInputColumnItems(titles);
     m_view.setLastInputColumnIndex(choices.subgridIndex);
+    m_choicesShown = true;
 }
 
 // --- Close step ---------------------------------------------------------------------------------
 
 void DrovemarleFormLogic::FormClose()
 {
+    // A form whose show step ended before the user's choices were read shows only defaults:
+    // writing them would overwrite what the user had saved.
+    if (!m_choicesShown) {
+        emit freeRequested();
+        return;
+    }
     settings::BillFormChoices choices;
     choices.pidClass = m_view.productCodeIndex();
     choices.subgridIndex = m_view.lastInputColumnIndex();

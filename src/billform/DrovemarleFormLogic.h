@@ -92,9 +92,9 @@ public:
     // stay done.
     void FormShow() override;
     // The close step: writes PID_CLASS, SUBGRID_INDEX (-1 when none) and acc_check (1/0) into
-    // Bill.ini, then asks for the form to be freed (freeRequested). Throws platform::FileError when
-    // Bill.ini cannot be written; the form is still freed then... by the caller's choice: the
-    // signal has already been emitted before the error is rethrown.
+    // Bill.ini, then asks for the form to be freed (freeRequested). When the show step ended
+    // before it had read Bill.ini, nothing is written (the user's saved choices stay). Throws
+    // platform::FileError when Bill.ini cannot be written; freeRequested has been emitted then.
     void FormClose();
 
     // --- Toolbar (base handlers plus the form's part) -------------------------------------------
@@ -167,6 +167,7 @@ private:
 
     settings::BillSettings &m_settings;
     DrovemarleViewState m_view;
+    bool m_choicesShown = false; // the show step has put Bill.ini's choices into the view
     std::unique_ptr<data::BrowsingConnection> m_browsing;
     std::unique_ptr<data::WritingConnection> m_writing;
     std::unique_ptr<data::BillDataSets> m_data;

@@ -436,6 +436,22 @@ TEST_F(DrovemarleFormLogicTest, CreationAndShowFailWithTheLayersError)
     EXPECT_THROW(makeForm(), platform::FileError);
 }
 
+TEST_F(DrovemarleFormLogicTest, AFailedShowStepLeavesTheSavedChoicesAlone)
+{
+    const QString billIni = QDir(m_hostDir).filePath(QStringLiteral("Bill.ini"));
+    writeIni(QStringLiteral("Bill.ini"), QStringLiteral("FormDrovemarleBk"), QStringLiteral("PID_CLASS"),
+             QStringLiteral("2"));
+    QFile::remove(QDir(m_hostDir).filePath(QStringLiteral("Quarvix.dat")));
+    auto form = makeForm();
+    EXPECT_THROW(form->FormShow(), platform::FileError);
+    QSignalSpy freed(form.get(), &DrovemarleFormLogic::freeRequested);
+    form->FormClose();
+    EXPECT_EQ(freed.count(), 1);
+    const platform::IniFile ini(billIni);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("FormDrovemarleBk"), QStringLiteral("PID_CLASS"), -1), 2);
+    EXPECT_FALSE(ini.hasValue(QStringLiteral("FormDrovemarleBk"), QStringLiteral("SUBGRID_INDEX")));
+}
+
 TEST(LineGridColumnsTest, FifteenColumnsWithTheirWidthsAndButtons)
 {
     const QList<billform::LineGridColumn> &columns = billform::LineGridColumns::columns();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CountingBusyCursor.h"
+#include "LineValues.h"
 #include "RecordingProgramStarter.h"
 #include "bill/BillSaving.h"
 #include "bill/Voucher.h"
@@ -31,17 +32,6 @@ class ClientDataSet;
 }
 
 namespace billtest {
-
-struct LineValues
-{
-    QString prodId;
-    double qty = 1;
-    double stdCost = 10;
-    QString stockQty = QStringLiteral("N");
-    double netCost = 0; // 0: the same as stdCost
-    QString remark;     // left empty when empty
-    double giveQty = 0;
-};
 
 class BillStation
 {

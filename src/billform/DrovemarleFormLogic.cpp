@@ -1,7 +1,9 @@
 // The bill form's logic: creation, the show step, the close step and the form's commands.
 #include "billform/DrovemarleFormLogic.h"
 
+#include "bill/BillCommands.h"
 #include "bill/BillSaving.h"
+#include "bill/ChangeGuards.h"
 #include "billform/LineGridColumns.h"
 #include "billform/PeriodBrowsing.h"
 #include "data/BillDataSets.h"
@@ -11,6 +13,7 @@
 #include "data/WritingConnection.h"
 #include "lines/BillTotals.h"
 #include "lines/LineEntry.h"
+#include "platform/dataset/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/DetachedProgramStarter.h"
 #include "platform/desktop/FocusKeyDesktop.h"
@@ -76,6 +79,12 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     view.setUnitMenuCaptions = [this](const QStringList &captions) { m_view.setUnitMenuCaptions(captions); };
     m_lineEntry = std::make_unique<lines::LineEntry>(*m_data, m_settings, prompter, *m_focusDesktop, view);
     makeBillSaving(hostDir, prompter);
+    m_headerRules =
+        std::make_unique<HeaderRules>(*m_data, m_settings, m_view, prompter, m_lineEntry->totals());
+    connect(m_headerRules.get(), &HeaderRules::focusRequested, this, &DrovemarleFormLogic::focusRequested);
+    connect(m_headerRules.get(), &HeaderRules::dropDownRequested, this,
+            &DrovemarleFormLogic::dropDownRequested);
+    m_headerRules->install();
 }
 
 void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Prompter &prompter)
@@ -98,6 +107,10 @@ void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Promp
     m_saving = std::make_unique<bill::BillSaving>(*m_data, m_settings, *m_writing, prompter, *m_busyCursor,
                                                   *m_programStarter, hostDir, saveView, postHooks);
     m_saving->install();
+    m_guards = std::make_unique<bill::ChangeGuards>(*m_data, *m_writing, prompter,
+                                                    [this] { return m_view.maskEdit1Text(); });
+    m_guards->install();
+    m_commands = std::make_unique<bill::BillCommands>(*m_data, prompter);
 }
 
 void DrovemarleFormLogic::setDesktop(platform::Desktop &desktop)
@@ -284,12 +297,39 @@ void DrovemarleFormLogic::DataSource1StateChange()
 
 // --- Commands that later work fills ---------------------------------------------------------------
 
-void DrovemarleFormLogic::SpeedButton3Click() {}
+void DrovemarleFormLogic::SpeedButton3Click()
+{
+    m_commands->SpeedButton3Click([this] { PeriodBrowsing::periodQuery(*m_data, m_settings, m_view); });
+}
+
 void DrovemarleFormLogic::SpeedButton4Click() {}
-void DrovemarleFormLogic::SpeedButton5Click() {}
+void DrovemarleFormLogic::SpeedButton5Click()
+{
+    m_commands->SpeedButton5Click(m_saving->accountingDate());
+}
+
 void DrovemarleFormLogic::bsSkinButton1Click() {}
-void DrovemarleFormLogic::bsSkinButton2Click() {}
-void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick() {}
+void DrovemarleFormLogic::bsSkinButton2Click()
+{
+    // The button is enabled only while browsing; a click reaching it otherwise does nothing.
+    if (DataSource1().state() == platform::DataSetState::Browse)
+        m_commands->bsSkinButton2Click();
+}
+
+void DrovemarleFormLogic::bsSkinDBDateEdit1Exit(const QDate &pickerDate)
+{
+    try {
+        m_guards->bsSkinDBDateEdit1Exit(pickerDate);
+    } catch (const platform::Abort &) {
+        emit focusRequested(QStringLiteral("bsSkinDBDateEdit1"));
+        throw;
+    }
+}
+
+void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick()
+{
+    m_headerRules->bsSkinDBEdit14ButtonClick();
+}
 void DrovemarleFormLogic::supplierLabelDblClick() {}
 void DrovemarleFormLogic::Action1Execute(FocusedControl) {}
 void DrovemarleFormLogic::N1Click() {}

@@ -15,7 +15,9 @@
 
 #include "baseform/BaseDataFormLogic.h"
 #include "billform/DrovemarleViewState.h"
+#include "billform/HeaderRules.h"
 
+#include <QDate>
 #include <QString>
 #include <memory>
 
@@ -26,8 +28,10 @@ class WritingConnection;
 } // namespace data
 
 namespace bill {
+class BillCommands;
 class BillSaving;
-}
+class ChangeGuards;
+} // namespace bill
 
 namespace lines {
 class LineEntry;
@@ -79,9 +83,17 @@ public:
     void setDesktop(platform::Desktop &desktop);
     // The product-maintenance library offered for an unknown code (unit mode 1); none by default.
     void setProductMaintenance(lines::ProductMaintenance *maintenance);
+    // The rules behind the header controls (new-header defaults, supplier, buyer, source order,
+    // project, allowance, return mode, bill-date entry, display refresh), installed at creation.
+    HeaderRules &headerRules() const { return *m_headerRules; }
+    // The supplier search and project picker dialogs; none by default (the commands do nothing).
+    void setHeaderDialogs(HeaderDialogs *dialogs) { m_headerRules->setDialogs(dialogs); }
     // Saving: the header's pre-post and post-post handlers and the bill date's day row, with the
     // hourglass of the application and the transfer program started detached by default.
     bill::BillSaving &billSaving() const { return *m_saving; }
+    // The edit and delete guards, bound to the header list's BeforeEdit and BeforeDelete (so
+    // they run after the toolbar's gate), and the deletion of a bill.
+    bill::ChangeGuards &changeGuards() const { return *m_guards; }
 
     // --- Show and close -------------------------------------------------------------------------
     // The show step, in this order: the base step (the browse right); the bill kind and the
@@ -105,11 +117,17 @@ public:
     void DataSource1StateChange() override;
 
     // --- Buttons of the header and footer (later work fills them) -------------------------------
-    void SpeedButton3Click();                  // find a bill by its number
-    void SpeedButton4Click();                  // "單據回傳確認": the send-check program
-    void SpeedButton5Click();                  // "日期異動": rewrite the saved bill's accounting date
+    // "單號搜尋": the bill of the typed number, whatever its kind; the period list when none.
+    void SpeedButton3Click();
+    void SpeedButton4Click(); // "單據回傳確認": the send-check program
+    // "日期異動": after a Yes, the stored bill's ACC_DATE becomes the accounting-date picker's date
+    // and the header list is re-read.
+    void SpeedButton5Click();
     void bsSkinButton1Click();                 // "盤點機讀取": handheld-terminal import
-    void bsSkinButton2Click();                 // "單據覆製": copy a bill
+    void bsSkinButton2Click(); // "單據覆製": copy the current bill into a new one (browsing only)
+    // The focus leaves the bill-date picker showing pickerDate: while inserting, a date before the
+    // new-bill closing is refused (Abort) and the focus goes back to the picker.
+    void bsSkinDBDateEdit1Exit(const QDate &pickerDate);
     void bsSkinDBEdit14ButtonClick();          // pick a project
     void supplierLabelDblClick();              // double click on "廠商編號": supplier maintenance
     void Action1Execute(FocusedControl focus); // Ctrl+F1: maintenance libraries
@@ -150,6 +168,8 @@ public:
 signals:
     // Move the input focus to the control of that component name.
     void focusRequested(const QString &componentName);
+    // Drop down the list of the control of that component name.
+    void dropDownRequested(const QString &componentName);
     // The close step is done: free the form.
     void freeRequested();
 
@@ -176,6 +196,9 @@ private:
     std::unique_ptr<platform::ProgramStarter> m_programStarter;
     std::unique_ptr<platform::BusyCursor> m_busyCursor;
     std::unique_ptr<bill::BillSaving> m_saving; // goes first: it unbinds its handlers from the header list
+    std::unique_ptr<bill::ChangeGuards> m_guards; // unbinds its handlers too
+    std::unique_ptr<bill::BillCommands> m_commands;
+    std::unique_ptr<HeaderRules> m_headerRules; // goes before saving, for the same reason
 };
 
 } // namespace billform

@@ -158,6 +158,14 @@ void DrovemarleViewState::setGridHint(const QString &v)
     emit gridHintChanged(v);
 }
 
+void DrovemarleViewState::setSourceOrderItems(const QStringList &v)
+{
+    if (m_sourceOrderItems == v)
+        return;
+    m_sourceOrderItems = v;
+    emit sourceOrderItemsChanged(v);
+}
+
 void DrovemarleViewState::setLastInputColumnItems(const QStringList &v)
 {
     if (m_lastInputColumnItems != v) {

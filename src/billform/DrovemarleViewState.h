@@ -60,6 +60,9 @@ class DrovemarleViewState : public QObject
                    unitMenuCaptionsChanged)
     // The line grid's hint (empty: no hint on show).
     Q_PROPERTY(QString gridHint READ gridHint WRITE setGridHint NOTIFY gridHintChanged)
+    // bsSkinDBComboBox2: the source orders its list offers (the field SOURCEID holds the choice).
+    Q_PROPERTY(QStringList sourceOrderItems READ sourceOrderItems WRITE setSourceOrderItems NOTIFY
+                   sourceOrderItemsChanged)
 
 public:
     explicit DrovemarleViewState(QObject *parent = nullptr);
@@ -85,6 +88,7 @@ public:
     QString voucherDate() const { return m_voucherDate; }
     QStringList unitMenuCaptions() const { return m_unitMenuCaptions; }
     QString gridHint() const { return m_gridHint; }
+    QStringList sourceOrderItems() const { return m_sourceOrderItems; }
 
     void setCaption(const QString &v);
     void setPeriodText(const QString &v);
@@ -111,6 +115,7 @@ public:
     void setVoucherDate(const QString &v);
     void setUnitMenuCaptions(const QStringList &v);
     void setGridHint(const QString &v);
+    void setSourceOrderItems(const QStringList &v);
 
 signals:
     void captionChanged(const QString &);
@@ -134,6 +139,7 @@ signals:
     void voucherDateChanged(const QString &);
     void unitMenuCaptionsChanged(const QStringList &);
     void gridHintChanged(const QString &);
+    void sourceOrderItemsChanged(const QStringList &);
 
 private:
     QString m_caption;
@@ -157,6 +163,7 @@ private:
     QString m_voucherDate;
     QStringList m_unitMenuCaptions{QString(), QString(), QString()};
     QString m_gridHint;
+    QStringList m_sourceOrderItems;
 };
 
 } // namespace billform

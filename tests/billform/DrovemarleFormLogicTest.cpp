@@ -52,6 +52,8 @@ protected:
         writeParameters();
         execute({
             QStringLiteral("INSERT INTO STOCK_ITEM (STOCK_ID, STOCK_NAME) VALUES ('W02', '門市倉')"),
+            // A new header is refused to a user who is no employee.
+            QStringLiteral("INSERT INTO EMPLOYEE (EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('E001', '王小明')"),
             QStringLiteral("INSERT INTO STOCK_ITEM (STOCK_ID, STOCK_NAME) VALUES ('W01', '總倉')"),
             QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, TOTAL_AMT) "
                            "VALUES ('202612010001', '總部', 1234567.25)"),

@@ -461,7 +461,7 @@ TEST_F(TFormDrovemarleTest, ViewStateReachesTheControlsAndComesBack)
     EXPECT_EQ(lastInput->itemText(1), QStringLiteral("商品編號"));
     auto *accLink = control<QCheckBox>("CheckBox1");
     EXPECT_TRUE(accLink->isEnabled());
-    EXPECT_EQ(control<QLabel>("Label2")->text(), QStringLiteral("31"));
+    EXPECT_EQ(control<QLabel>("Label2")->text(), view.closingDayText()); // the current bill's supplier
     const QList<QRadioButton *> productCode =
         control<QGroupBox>("bsSkinRadioGroup1")->findChildren<QRadioButton *>();
     EXPECT_TRUE(productCode[0]->isChecked());

@@ -28,6 +28,10 @@ protected:
         platform::CdsFile power(fields);
         power.appendRow(row);
         power.save(QDir(m_hostDir).filePath(QStringLiteral("Power.dat")));
+        // The header rules check the user and the supplier against their tables.
+        execute({QStringLiteral("INSERT INTO EMPLOYEE (EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('E001', '王小明')"),
+                 QStringLiteral("INSERT INTO PROVIDER (PROVIDER_ID, PROVIDER_NAME, TAX_KIND, PRICE_FLAG) "
+                                "VALUES ('F1', '試驗廠商', '0', '0')")});
         m_form = std::make_unique<billform::DrovemarleFormLogic>(m_hostDir, m_prompter, m_settings);
         m_form->setDesktop(m_desktop);
     }

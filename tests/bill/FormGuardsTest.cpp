@@ -144,4 +144,32 @@ TEST_F(FormGuardsTest, PickerDateBeforeTheNewBillClosingSendsTheFocusBack)
     EXPECT_EQ(m_form->dataSets().CDS_InstorageSub.recordCount(), 0);
 }
 
+TEST_F(FormGuardsTest, CopiedBillPostsUnderANewNumberWithTheHeaderRulesInstalled)
+{
+    const QString source = QStringLiteral("202611260001");
+    select(source);
+    const int lines = m_form->dataSets().CDS_InstorageSub.recordCount();
+    ASSERT_GT(lines, 0);
+    const QString provider = field("PROVIDER_ID");
+    m_form->bsSkinButton2Click();
+    ASSERT_EQ(header().state(), platform::DataSetState::Insert)
+        << m_prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(field("MASTERBILLID"), QStringLiteral("WAIT"));
+    EXPECT_EQ(field("PROVIDER_ID"), provider);
+    EXPECT_FALSE(m_form->viewState().billCopyEnabled());
+    m_form->viewState().setMaskEdit1Text(field("BILL_DATE"));
+    m_prompter.clear();
+    ASSERT_TRUE(m_form->click(Button::Save)) << m_prompter.texts().join(u'|').toStdString();
+    const QString copy = field("MASTERBILLID");
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :B"),
+                           {{QStringLiteral("B"), copy}})
+                  .toInt(),
+              lines);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :B"),
+                           {{QStringLiteral("B"), source}})
+                  .toInt(),
+              lines);
+}
+
 } // namespace

@@ -127,6 +127,20 @@ protected:
         }
     }
 
+    // A stored bill of today's date (after every closing), made current in a reloaded list.
+    QString editableBill()
+    {
+        const QString id =
+            QStringLiteral("T%1").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        executeBound(
+            QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE, ACC_DATE, "
+                           "DEP_NO, TAX_KIND) VALUES (:ID, :KIND, :TODAY, '2026/12/01', 'D03', '0')"),
+            {{"ID", id}, {"KIND", settings.billKind}, {"TODAY", kToday}});
+        logic->dataSets().openHeadersOfKind(settings.billKind);
+        EXPECT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), id));
+        return id;
+    }
+
     platform::ClientDataSet &headers() { return logic->dataSets().CDS_Instorage; }
     platform::ClientDataSet &lines() { return logic->dataSets().CDS_InstorageSub; }
     platform::Field &h(const char *name) { return *headers().fieldByName(QString::fromLatin1(name)); }
@@ -392,9 +406,9 @@ TEST_F(HeaderRulesTest, BillDateEntrySetsTheAccountingDateOnlyForANewHeader)
     EXPECT_EQ(hs("BILL_DATE"), kToday) << "the typed date reaches BILL_DATE only when saving";
     headers().cancel();
 
-    ASSERT_FALSE(headers().isEmpty());
+    editableBill();
     const QString stored = hs("ACC_DATE");
-    EXPECT_EQ(view().maskEdit1Text(), hs("BILL_DATE")) << "browsing shows the bill's date";
+    EXPECT_EQ(view().maskEdit1Text(), kToday) << "browsing shows the bill's date";
     headers().edit();
     view().setMaskEdit1Text(QStringLiteral("2026/03/09"));
     rules().MaskEdit1Exit();
@@ -455,6 +469,46 @@ TEST_F(HeaderRulesTest, DisplayRefreshShowsTheBoxesOfTheCurrentBill)
     headers().edit();
     h("DEP_NO").setAsString(QStringLiteral("D02"));
     EXPECT_EQ(view().departmentName(), QStringLiteral("門市部"));
+}
+
+TEST_F(HeaderRulesTest, DisplayBoxesAreReadAgainOnlyForANewKeyOrAnotherRecord)
+{
+    const QString first = editableBill();
+    ASSERT_EQ(view().departmentName(), QStringLiteral("物流部"));
+
+    // The name changes in the database; a change of another field of the bill reads nothing.
+    headers().edit();
+    execute({"UPDATE ACC_DEPART SET DEP_NAME = '倉儲物流部' WHERE DEP_NO = 'D03'"});
+    h("INVOICE_NUM").setAsString(QStringLiteral("AB12345678"));
+    EXPECT_EQ(view().departmentName(), QStringLiteral("物流部"));
+    h("DEP_NO").setAsString(QStringLiteral("D03"));
+    EXPECT_EQ(view().departmentName(), QStringLiteral("物流部")) << "the same key is not read again";
+    headers().cancel();
+
+    // Another record, and back: read again.
+    headers().next();
+    ASSERT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), first));
+    EXPECT_EQ(view().departmentName(), QStringLiteral("倉儲物流部"));
+}
+
+TEST_F(HeaderRulesTest, LookupListsOpenBeforeTheyDropDown)
+{
+    data::BillDataSets &sets = logic->dataSets();
+    const struct
+    {
+        platform::ClientDataSet &list;
+        void (HeaderRules::*handler)();
+    } boxes[] = {
+        {sets.CDS_Provider, &HeaderRules::wwDBLookupCombo1BeforeDropDown},
+        {sets.CDS_Employee, &HeaderRules::wwDBLookupCombo3BeforeDropDown},
+        {sets.CDS_AccDep, &HeaderRules::wwDBLookupCombo2BeforeDropDown},
+    };
+    for (const auto &box : boxes) {
+        box.list.close();
+        (rules().*box.handler)();
+        EXPECT_TRUE(box.list.isActive()) << box.list.name().toStdString();
+        EXPECT_GT(box.list.recordCount(), 0) << box.list.name().toStdString();
+    }
 }
 
 TEST_F(HeaderRulesTest, SupplierSearchAndProjectPicker)

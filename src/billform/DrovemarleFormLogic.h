@@ -123,7 +123,7 @@ public:
     // "日期異動": after a Yes, the stored bill's ACC_DATE becomes the accounting-date picker's date
     // and the header list is re-read.
     void SpeedButton5Click();
-    void bsSkinButton1Click();                 // "盤點機讀取": handheld-terminal import
+    void bsSkinButton1Click(); // "盤點機讀取": handheld-terminal import
     void bsSkinButton2Click(); // "單據覆製": copy the current bill into a new one (browsing only)
     // The focus leaves the bill-date picker showing pickerDate: while inserting, a date before the
     // new-bill closing is refused (Abort) and the focus goes back to the picker.
@@ -195,7 +195,7 @@ private:
     std::unique_ptr<lines::LineEntry> m_lineEntry; // goes before the data sets it is bound to
     std::unique_ptr<platform::ProgramStarter> m_programStarter;
     std::unique_ptr<platform::BusyCursor> m_busyCursor;
-    std::unique_ptr<bill::BillSaving> m_saving; // goes first: it unbinds its handlers from the header list
+    std::unique_ptr<bill::BillSaving> m_saving;   // goes first: it unbinds its handlers from the header list
     std::unique_ptr<bill::ChangeGuards> m_guards; // unbinds its handlers too
     std::unique_ptr<bill::BillCommands> m_commands;
     std::unique_ptr<HeaderRules> m_headerRules; // goes before saving, for the same reason

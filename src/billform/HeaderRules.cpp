@@ -16,7 +16,6 @@
 
 #include <QList>
 #include <QVariant>
-#include <limits>
 
 namespace billform {
 
@@ -38,7 +37,7 @@ const QString kVoucherSql = QStringLiteral("select masterbillid, REMARK, chg_dat
 const QString kClosingDaySql =
     QStringLiteral("select CLOSE_ACCDATE from PROVIDER where PROVIDER_ID = :PROVIDER_ID");
 
-// The fields whose change the display refresh looks at; a change of any other field reads nothing.
+// Whether a change notification is about the named field.
 bool isNamed(const platform::Field *field, const char *name)
 {
     return field && field->fieldName() == QLatin1String(name);

@@ -19,12 +19,17 @@ QDate BillDateText::parse(const QString &typed)
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-QString BillDateText::toBillDate(const QString &typed)
+QDate BillDateText::toDate(const QString &typed)
 {
     const QDate date = parse(typed);
     if (!date.isValid())
         throw platform::DataSetError(QStringLiteral("'%1' is not a valid date").arg(typed));
-    return format(date);
+    return date;
+}
+
+QString BillDateText::toBillDate(const QString &typed)
+{
+    return format(toDate(typed));
 }
 
 QString BillDateText::format(const QDate &date)

@@ -17,6 +17,8 @@ public:
     // The typed date as "YYYY/MM/DD". Throws platform::DataSetError "'<text>' is not a valid
     // date" when it is none.
     static QString toBillDate(const QString &typed);
+    // The typed date; throws the same error as toBillDate() when it is none.
+    static QDate toDate(const QString &typed);
     static QString format(const QDate &date); // "YYYY/MM/DD"
 };
 

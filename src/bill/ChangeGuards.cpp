@@ -30,10 +30,7 @@ const QString kDeleteHeaderSql =
 
 QDate asDate(const QString &text)
 {
-    const QDate date = BillDateText::parse(text);
-    if (!date.isValid())
-        throw platform::DataSetError(QStringLiteral("'%1' is not a valid date").arg(text));
-    return date;
+    return BillDateText::toDate(text);
 }
 
 } // namespace

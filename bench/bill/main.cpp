@@ -4,6 +4,7 @@
 // inserts prepared and run raw in one transaction on an open attachment. The average-cost update
 // of a 1,000-line new bill is measured on its own, against the same statements run raw, each in
 // a transaction of its own. Each measure prints one BENCH line.
+#include "BenchTiming.h"
 #include "bill/AverageCostUpdate.h"
 #include "bill/BillSaving.h"
 #include "data/Attachment.h"
@@ -53,19 +54,8 @@ public:
     void restore() override {}
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench::median;
+using bench::timeMs;
 
 void report(const char *name, const std::vector<double> &measured, const std::vector<double> &floor)
 {

@@ -3,6 +3,7 @@
 // measure prints one BENCH line; the floors are the same work done on plain standard
 // containers (reading the same rows into a vector, sorting the same texts), so the ratio is
 // what the engine adds.
+#include "BenchTiming.h"
 #include "GeneratedResult.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -24,19 +25,8 @@ using bench::GeneratedResult;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench::median;
+using bench::timeMs;
 
 double medianMs(int repetitions, const std::function<void()> &work)
 {

@@ -6,6 +6,7 @@
 // The floor is the same statements, prepared once, run raw one after the other with the same
 // values in the same run; the ratio is what the rules and the data set add to them.
 #include "BenchDatabase.h"
+#include "BenchTiming.h"
 #include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
@@ -33,19 +34,8 @@ namespace {
 constexpr int kWarmUp = 50;
 constexpr int kRepetitions = 1000;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench::median;
+using bench::timeMs;
 
 // One statement of the floor with its bindings: opened, its first row read whole, closed.
 struct RawLookup

@@ -9,6 +9,8 @@
 #include "TestPaths.h"
 #include "baseform/PowerTable.h"
 #include "billform/DrovemarleFormLogic.h"
+#include "billform/DrovemarleViewState.h"
+#include "billform/HeaderRules.h"
 #include "billform/ui/DrovemarleMenus.h"
 #include "data/BillDataSets.h"
 #include "platform/cdsfile/CdsFile.h"
@@ -160,6 +162,22 @@ protected:
         return seen;
     }
     platform::ClientDataSet &headers() const { return m_form->formLogic().dataSets().CDS_Instorage; }
+    // Moves to a bill whose supplier has no open purchase orders, so that leaving the supplier box
+    // keeps the focus where the key sent it (otherwise it goes on to the source-order box).
+    void toBillWithoutOpenOrders() const
+    {
+        billform::DrovemarleFormLogic &logic = m_form->formLogic();
+        for (headers().first(); !headers().eof(); headers().next()) {
+            logic.headerRules().wwDBLookupCombo1Exit();
+            if (logic.viewState().sourceOrderItems().isEmpty()) {
+                // Let the focus and drop-down the bills before asked for come and go.
+                QApplication::processEvents();
+                m_form->findChild<QComboBox *>(QStringLiteral("bsSkinDBComboBox2"))->hidePopup();
+                return;
+            }
+        }
+        FAIL() << "no demo bill without open purchase orders";
+    }
 
     static QString *s_hostDir;
     platform::ScriptedPrompter m_prompter;
@@ -199,6 +217,7 @@ TEST_F(TFormDrovemarleTest, TabWalksTheHeaderInItsOrderIntoTheGrid)
     // Every stop reachable: the handheld button and the shipping group enabled.
     form->formLogic().viewState().setHandheldEnabled(true);
     form->formLogic().viewState().setConsigneeChecked(true);
+    toBillWithoutOpenOrders();
     focus("MaskEdit1");
     const QStringList expected = {
         QStringLiteral("bsSkinDBComboBox2"),   QStringLiteral("wwDBLookupCombo1"),
@@ -530,6 +549,7 @@ TEST_F(TFormDrovemarleTest, EnterAndEscMoveTheFocusWhereTheRulesSay)
     };
     TFormDrovemarle *form = openForm();
     form->formLogic().viewState().setConsigneeChecked(true);
+    toBillWithoutOpenOrders();
     for (const Case &c : cases) {
         focus(c.from);
         ASSERT_EQ(focused(), QLatin1String(c.from));

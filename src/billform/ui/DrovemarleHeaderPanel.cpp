@@ -3,10 +3,12 @@
 
 #include "baseform/ui/TFormBaseData.h"
 #include "billform/DrovemarleFormLogic.h"
+#include "billform/HeaderRules.h"
 #include "billform/ui/ControlFactory.h"
 #include "data/BillDataSets.h"
 #include "platform/dbwidgets/DBDateEdit.h"
 #include "platform/dbwidgets/DBEdit.h"
+#include "platform/dbwidgets/DBLookupCombo.h"
 #include "platform/dbwidgets/DBRadioGroup.h"
 #include "platform/dbwidgets/MaskEdit.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolButton>
 
@@ -201,6 +204,35 @@ void DrovemarleHeaderPanel::build()
     connect(project, &platform::DBEdit::buttonClicked, this,
             [this] { m_form.runCommand([this] { m_logic.bsSkinDBEdit14ButtonClick(); }); });
 
+    // The header rules, each through the form's one error path.
+    billform::HeaderRules &rules = m_logic.headerRules();
+    const auto run = [this](auto handler) { return [this, handler] { m_form.runCommand(handler); }; };
+    // A control's exit rule runs while the focus moves on; the form defers its focus requests
+    // until that move is done.
+    const auto leave = [this](auto handler) {
+        return [this, handler] {
+            const QScopedValueRollback<bool> leaving(m_leaving, true);
+            m_form.runCommand(handler);
+        };
+    };
+    connect(maskEdit, &platform::MaskEdit::exited, this, leave([&rules] { rules.MaskEdit1Exit(); }));
+    connect(dateEdit, &platform::DBDateEdit::edited, this,
+            run([&rules, dateEdit] { rules.bsSkinDBDateEdit1Change(dateEdit->date()); }));
+    connect(dateEdit, &platform::DBDateEdit::exited, this,
+            leave([this, dateEdit] { m_logic.bsSkinDBDateEdit1Exit(dateEdit->date()); }));
+    connect(supplier, &platform::DBLookupCombo::exited, this,
+            run([&rules] { rules.wwDBLookupCombo1Exit(); }));
+    connect(supplier, &platform::DBLookupCombo::doubleClicked, this,
+            run([&rules] { rules.wwDBLookupCombo1DblClick(); }));
+    connect(supplier, &platform::DBLookupCombo::beforeDropDown, this,
+            run([&rules] { rules.wwDBLookupCombo1BeforeDropDown(); }));
+    connect(buyer, &platform::DBLookupCombo::beforeDropDown, this,
+            run([&rules] { rules.wwDBLookupCombo3BeforeDropDown(); }));
+    connect(department, &platform::DBLookupCombo::beforeDropDown, this,
+            run([&rules] { rules.wwDBLookupCombo2BeforeDropDown(); }));
+    connect(returnMode, &platform::DBRadioGroup::changed, this,
+            run([&rules] { rules.bsSkinDBRadioGroup1Change(); }));
+
     m_keyDownControls = {dateEdit, billNo,     supplier, supplierName, sourceOrder,
                          project,  department, maskEdit, projectName};
 }
@@ -221,6 +253,11 @@ void DrovemarleHeaderPanel::bindViewState()
     auto *warehouse = findChild<platform::DBComboBox *>(QStringLiteral("bsSkinDBComboBox1"));
     warehouse->setItems(view.warehouseItems());
     connect(&view, &billform::DrovemarleViewState::warehouseItemsChanged, warehouse,
+            &platform::DBComboBox::setItems);
+
+    auto *sourceOrder = findChild<platform::DBComboBox *>(QStringLiteral("bsSkinDBComboBox2"));
+    sourceOrder->setItems(view.sourceOrderItems());
+    connect(&view, &billform::DrovemarleViewState::sourceOrderItemsChanged, sourceOrder,
             &platform::DBComboBox::setItems);
 
     auto *closingDay = findChild<QLabel *>(QStringLiteral("Label2"));

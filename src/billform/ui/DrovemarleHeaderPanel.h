@@ -24,6 +24,8 @@ public:
 
     // The controls whose Enter moves on and Esc moves back.
     QList<QWidget *> keyDownControls() const { return m_keyDownControls; }
+    // True while the rule of a control being left runs (the focus is on its way elsewhere).
+    bool leavingControl() const { return m_leaving; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,4 +42,5 @@ private:
     QWidget *m_maskEdit = nullptr;
     QWidget *m_supplierLabel = nullptr;
     QList<QWidget *> m_keyDownControls;
+    bool m_leaving = false;
 };

@@ -15,15 +15,18 @@
 #include "platform/desktop/HostDirectory.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -271,9 +274,29 @@ void TFormDrovemarle::bindLogic()
 {
     connect(&m_logic->viewState(), &billform::DrovemarleViewState::captionChanged, this,
             &QWidget::setWindowTitle);
+    // A request made while a control is being left comes in the middle of a focus move, which
+    // would win over it; it is carried out once that move is done.
     connect(m_logic, &Logic::focusRequested, this, [this](const QString &name) {
-        if (auto *control = findChild<QWidget *>(name))
+        QPointer<QWidget> control = findChild<QWidget *>(name);
+        if (!control)
+            return;
+        if (!m_header->leavingControl())
             control->setFocus(Qt::OtherFocusReason);
+        else
+            QTimer::singleShot(0, control, [control] {
+                if (control)
+                    control->setFocus(Qt::OtherFocusReason);
+            });
+    });
+    // Dropped down once the event that asked for it is done, since a popup opened from inside a
+    // focus change would be closed again by it.
+    connect(m_logic, &Logic::dropDownRequested, this, [this](const QString &name) {
+        QPointer<QComboBox> box = findChild<QComboBox *>(name);
+        if (box)
+            QTimer::singleShot(0, box, [box] {
+                if (box && box->isVisible())
+                    box->showPopup();
+            });
     });
     connect(m_logic, &Logic::freeRequested, this, &TFormDrovemarle::releaseForm);
 }

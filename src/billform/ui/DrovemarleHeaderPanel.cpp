@@ -221,7 +221,7 @@ void DrovemarleHeaderPanel::build()
     connect(dateEdit, &platform::DBDateEdit::exited, this,
             leave([this, dateEdit] { m_logic.bsSkinDBDateEdit1Exit(dateEdit->date()); }));
     connect(supplier, &platform::DBLookupCombo::exited, this,
-            run([&rules] { rules.wwDBLookupCombo1Exit(); }));
+            leave([&rules] { rules.wwDBLookupCombo1Exit(); }));
     connect(supplier, &platform::DBLookupCombo::doubleClicked, this,
             run([&rules] { rules.wwDBLookupCombo1DblClick(); }));
     connect(supplier, &platform::DBLookupCombo::beforeDropDown, this,

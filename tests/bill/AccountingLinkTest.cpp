@@ -6,6 +6,7 @@
 
 #include "BillStation.h"
 #include "DbProbe.h"
+#include "StationFixture.h"
 #include "TestDatabase.h"
 #include "TestPaths.h"
 #include "data/Attachment.h"
@@ -22,20 +23,9 @@ using billtest::DbProbe;
 
 namespace {
 
-class AccountingLinkTest : public ::testing::Test
+class AccountingLinkTest : public billtest::StationFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_database = testsupport::copyOfSchemaDatabase();
-        m_hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
-        DbProbe::writeConnection(m_hostDir, testsupport::embeddedParams(m_database));
-        m_db = std::make_unique<DbProbe>(testsupport::embeddedParams(m_database));
-        m_station = std::make_unique<BillStation>(m_hostDir);
-    }
-
-    BillStation &s() { return *m_station; }
-    QString number() { return s().header().fieldByName(QStringLiteral("MASTERBILLID"))->asString(); }
     QString transferProgram() const { return QDir(m_hostDir).filePath(QStringLiteral("Tallowick")); }
     QString saveBill(bool lines = true)
     {
@@ -72,11 +62,6 @@ protected:
         ASSERT_TRUE(s().editBill(billId));
         ASSERT_TRUE(s().post());
     }
-
-    QString m_database;
-    QString m_hostDir;
-    std::unique_ptr<DbProbe> m_db;
-    std::unique_ptr<BillStation> m_station;
 };
 
 TEST_F(AccountingLinkTest, ATickedBoxStartsTheTransferForANewBillWithoutAQuestion)

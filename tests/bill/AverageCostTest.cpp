@@ -4,6 +4,7 @@
 // the day's average row replaced, and saving with RI_AVG other than 0.
 #include "BillStation.h"
 #include "DbProbe.h"
+#include "StationFixture.h"
 #include "TestDatabase.h"
 #include "TestPaths.h"
 #include "bill/AverageCostUpdate.h"
@@ -19,20 +20,9 @@ using billtest::LineValues;
 
 namespace {
 
-class AverageCostTest : public ::testing::Test
+class AverageCostTest : public billtest::StationFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_database = testsupport::copyOfSchemaDatabase();
-        m_hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
-        DbProbe::writeConnection(m_hostDir, testsupport::embeddedParams(m_database));
-        m_db = std::make_unique<DbProbe>(testsupport::embeddedParams(m_database));
-        m_station = std::make_unique<BillStation>(m_hostDir);
-    }
-
-    BillStation &s() { return *m_station; }
-    QString number() { return s().header().fieldByName(QStringLiteral("MASTERBILLID"))->asString(); }
     void product(const QString &prodId, const QVariant &nowQty, double avgCost)
     {
         m_db->exec(
@@ -73,11 +63,6 @@ protected:
         }
         return number();
     }
-
-    QString m_database;
-    QString m_hostDir;
-    std::unique_ptr<DbProbe> m_db;
-    std::unique_ptr<BillStation> m_station;
 };
 
 TEST(AverageCostFormulaTest, UnitCostByCostTax)

@@ -6,6 +6,7 @@
 
 #include "BillStation.h"
 #include "DbProbe.h"
+#include "StationFixture.h"
 #include "TestDatabase.h"
 #include "TestPaths.h"
 #include "data/FbError.h"
@@ -23,20 +24,9 @@ using billtest::LineValues;
 
 namespace {
 
-class BillSavingTest : public ::testing::Test
+class BillSavingTest : public billtest::StationFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_database = testsupport::copyOfSchemaDatabase();
-        m_hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
-        DbProbe::writeConnection(m_hostDir, testsupport::embeddedParams(m_database));
-        m_db = std::make_unique<DbProbe>(testsupport::embeddedParams(m_database));
-        m_station = std::make_unique<BillStation>(m_hostDir);
-    }
-
-    BillStation &s() { return *m_station; }
-    QString number() { return s().header().fieldByName(QStringLiteral("MASTERBILLID"))->asString(); }
     QList<QVariantMap> storedLines(const QString &billId)
     {
         return m_db->rows(
@@ -64,11 +54,6 @@ protected:
         EXPECT_TRUE(s().post());
         return number();
     }
-
-    QString m_database;
-    QString m_hostDir;
-    std::unique_ptr<DbProbe> m_db;
-    std::unique_ptr<BillStation> m_station;
 };
 
 TEST_F(BillSavingTest, ANewBillIsWrittenWithItsNumberOnTheHeaderAndEveryLine)

@@ -6,6 +6,7 @@
 #include "bill/ChangeGuards.h"
 #include "billform/LineGridColumns.h"
 #include "billform/PeriodBrowsing.h"
+#include "billform/QueryDialogs.h"
 #include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
@@ -121,6 +122,12 @@ void DrovemarleFormLogic::setDesktop(platform::Desktop &desktop)
 void DrovemarleFormLogic::setProductMaintenance(lines::ProductMaintenance *maintenance)
 {
     m_lineEntry->setProductMaintenance(maintenance);
+}
+
+void DrovemarleFormLogic::setQueryDialogs(QueryDialogs *dialogs)
+{
+    m_queryDialogs = dialogs;
+    m_headerRules->setDialogs(dialogs);
 }
 
 DrovemarleFormLogic::~DrovemarleFormLogic()

@@ -50,6 +50,8 @@ struct BillSettings;
 
 namespace billform {
 
+class QueryDialogs;
+
 class DrovemarleFormLogic : public baseform::BaseDataFormLogic
 {
     Q_OBJECT
@@ -88,6 +90,10 @@ public:
     HeaderRules &headerRules() const { return *m_headerRules; }
     // The supplier search and project picker dialogs; none by default (the commands do nothing).
     void setHeaderDialogs(HeaderDialogs *dialogs) { m_headerRules->setDialogs(dialogs); }
+    // The dialogs of the query commands (bill, line and product searches, purchase history); they
+    // also become the header rules' dialogs. None by default (the query commands do nothing).
+    void setQueryDialogs(QueryDialogs *dialogs);
+    QueryDialogs *queryDialogs() const { return m_queryDialogs; }
     // Saving: the header's pre-post and post-post handlers and the bill date's day row, with the
     // hourglass of the application and the transfer program started detached by default.
     bill::BillSaving &billSaving() const { return *m_saving; }
@@ -199,6 +205,7 @@ private:
     std::unique_ptr<bill::ChangeGuards> m_guards; // unbinds its handlers too
     std::unique_ptr<bill::BillCommands> m_commands;
     std::unique_ptr<HeaderRules> m_headerRules; // goes before saving, for the same reason
+    QueryDialogs *m_queryDialogs = nullptr;
 };
 
 } // namespace billform

@@ -1,0 +1,20 @@
+// A companion's attachment to the suite's database through the named connection "Lumeko", read
+// from connections.ini in the given directory (a program's own directory, or the host directory
+// for a library loaded by the host).
+#pragma once
+
+#include "data/Attachment.h"
+
+#include <QString>
+
+namespace companions {
+
+class CompanionDatabase
+{
+public:
+    // Throws data::ConfigError for a missing or unsafe connections file, data::FbError when the
+    // database cannot be attached.
+    static data::Attachment open(const QString &directory);
+};
+
+} // namespace companions

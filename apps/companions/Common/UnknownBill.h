@@ -1,0 +1,28 @@
+// The error of a companion asked about a bill number that no bill has.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace companions {
+
+class UnknownBill : public std::runtime_error
+{
+public:
+    explicit UnknownBill(const QString &billId)
+        : std::runtime_error(message(billId).toStdString()), m_billId(billId)
+    {
+    }
+    const QString &billId() const { return m_billId; }
+    // "找不到單據 <number>" (an empty number is named as such).
+    static QString message(const QString &billId)
+    {
+        return billId.isEmpty() ? QStringLiteral("找不到單據: 未給單據編號")
+                                : QStringLiteral("找不到單據 %1").arg(billId);
+    }
+
+private:
+    QString m_billId;
+};
+
+} // namespace companions

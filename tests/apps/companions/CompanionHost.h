@@ -1,0 +1,43 @@
+// A host directory for companion tests: connections.ini pointing at a test database (with a
+// password file for a server), and copies of the built companion programs and libraries, since a
+// program reads connections.ini from its own directory and a link would resolve to the build's.
+#pragma once
+
+#include "data/Attachment.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace companiontest {
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CompanionHost
+{
+public:
+    explicit CompanionHost(const data::AttachParams &params, const QString &hint = QString());
+
+    const QString &dir() const { return m_dir; }
+    QString filePath(const QString &name) const;
+
+    // Copies the program (base name) from the build's bin directory; returns the copy's path.
+    QString addProgram(const QString &baseName);
+    // Copies the library (base name, as platform::ProgramNames spells its file).
+    QString addLibrary(const QString &baseName);
+
+    // Runs a copied program to its end.
+    ProgramRun run(const QString &baseName, const QStringList &args, int timeoutMs = 60000) const;
+    // Starts a copied program and returns it running.
+    QProcess *start(const QString &baseName, const QStringList &args, QObject *parent = nullptr) const;
+
+private:
+    QString m_dir;
+};
+
+} // namespace companiontest

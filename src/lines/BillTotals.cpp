@@ -3,18 +3,33 @@
 
 #include "lines/HeaderFields.h"
 #include "lines/RoundToInt.h"
+#include "platform/dataset/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/desktop/Prompter.h"
 #include "settings/BillSettings.h"
 
 namespace lines {
 
+namespace {
+
+// RoundToInt, remembering a value it could not hold (its 0 would stand in for that amount).
+int roundTotal(bool &outOfRange, double value)
+{
+    if (!RoundsIntoInt(value))
+        outOfRange = true;
+    return RoundToInt(value);
+}
+
+} // namespace
+
 BillTotals::BillTotals(platform::ClientDataSet &header, platform::ClientDataSet &lines,
                        platform::Aggregate &subTotal, platform::Aggregate &subTfree,
-                       const settings::BillSettings &settings, std::function<bool()> listLoaded)
+                       const settings::BillSettings &settings, std::function<bool()> listLoaded,
+                       platform::Prompter &prompter)
     : m_header(header), m_lines(lines), m_subTotal(subTotal), m_subTfree(subTfree), m_settings(settings),
-      m_listLoaded(std::move(listLoaded)), m_h(std::make_unique<HeaderFields>(header))
+      m_listLoaded(std::move(listLoaded)), m_prompter(prompter), m_h(std::make_unique<HeaderFields>(header))
 {
 }
 
@@ -43,14 +58,15 @@ void BillTotals::RecalcBillTotals()
 {
     const HeaderFields &h = *m_h;
     const double taxIn = m_settings.TAX_IN;
+    m_outOfRange = false;
     // Sums of whole numbers are formed in 64 bits: each total fits 32 bits, their sum may not.
-    qint64 tfree = RoundToInt(m_subTfree.asFloat());
+    qint64 tfree = roundTotal(m_outOfRange, m_subTfree.asFloat());
     h.TFREE_AMT->setAsFloat(double(tfree));
     qint64 money = 0;
     switch (taxKindItem()) {
     case 0: {
-        const qint64 amt = qint64(RoundToInt(m_subTotal.asFloat())) - tfree;
-        const qint64 tax = RoundToInt(double(amt) * taxIn);
+        const qint64 amt = qint64(roundTotal(m_outOfRange, m_subTotal.asFloat())) - tfree;
+        const qint64 tax = roundTotal(m_outOfRange, double(amt) * taxIn);
         money = amt + tax + tfree;
         h.TOTAL_AMT->setAsFloat(double(amt));
         h.TOTAL_TAX->setAsFloat(double(tax));
@@ -58,11 +74,11 @@ void BillTotals::RecalcBillTotals()
         break;
     }
     case 1: {
-        money = RoundToInt(m_subTotal.asFloat());
+        money = roundTotal(m_outOfRange, m_subTotal.asFloat());
         h.TOTAL_MONEY->setAsFloat(double(money));
-        const qint64 firstAmt = RoundToInt(double(money - tfree) / (1 + taxIn));
+        const qint64 firstAmt = roundTotal(m_outOfRange, double(money - tfree) / (1 + taxIn));
         h.TOTAL_AMT->setAsFloat(double(firstAmt));
-        const qint64 tax = RoundToInt(double(firstAmt) * taxIn);
+        const qint64 tax = roundTotal(m_outOfRange, double(firstAmt) * taxIn);
         h.TOTAL_TAX->setAsFloat(double(tax));
         // The subtotal is what is left of the total after tax and the tax-free part, so the
         // three always add up to the total.
@@ -70,7 +86,7 @@ void BillTotals::RecalcBillTotals()
         break;
     }
     case 2:
-        tfree = RoundToInt(m_subTotal.asFloat());
+        tfree = roundTotal(m_outOfRange, m_subTotal.asFloat());
         money = tfree;
         h.TFREE_AMT->setAsFloat(double(tfree));
         h.TOTAL_MONEY->setAsFloat(double(money));
@@ -82,7 +98,8 @@ void BillTotals::RecalcBillTotals()
     }
     const double discount = h.IDISCOUNT->asFloat(); // empty counts as 0 until the bill post
     if (discount != 100)
-        h.TOTAL_DISCOUNT->setAsFloat(double(money - RoundToInt(discount * double(money) / 100)));
+        h.TOTAL_DISCOUNT->setAsFloat(
+            double(money - roundTotal(m_outOfRange, discount * double(money) / 100)));
     else
         h.TOTAL_DISCOUNT->setAsFloat(0);
 }
@@ -111,18 +128,38 @@ void BillTotals::billPostStep()
     const HeaderFields &h = *m_h;
     if (h.IDISCOUNT->isNull())
         h.IDISCOUNT->setAsFloat(100);
+    // The re-post of the lines has just recomputed the totals; without lines they are the
+    // header's own and no recomputation of another bill counts.
+    bool outOfRange = m_outOfRange && m_lines.isActive() && m_lines.recordCount() > 0;
     const double money = h.TOTAL_MONEY->asFloat();
-    h.TOTAL_DISCOUNT->setAsFloat(money - RoundToInt(h.IDISCOUNT->asFloat() * money / 100));
-    setUnpaidAmount();
+    h.TOTAL_DISCOUNT->setAsFloat(money - roundTotal(outOfRange, h.IDISCOUNT->asFloat() * money / 100));
+    if (!setUnpaidAmountChecked())
+        outOfRange = true;
+    if (outOfRange) {
+        m_prompter.warning(totalOutOfRangeMessage());
+        throw platform::Abort();
+    }
+}
+
+QString BillTotals::totalOutOfRangeMessage()
+{
+    return QStringLiteral("單據金額超出範圍(-2147483648～2147483647)，無法存檔..!");
 }
 
 void BillTotals::setUnpaidAmount()
 {
+    setUnpaidAmountChecked();
+}
+
+bool BillTotals::setUnpaidAmountChecked()
+{
     const HeaderFields &h = *m_h;
     const double allowance = h.TOTAL_DISCOUNT2->asFloat(); // 0 when empty
-    const int unpaid = RoundToInt(h.TOTAL_MONEY->asFloat() - h.TOTAL_DISCOUNT->asFloat() -
-                                  h.PAYED_AMT->asFloat() - allowance);
+    bool outOfRange = false;
+    const int unpaid = roundTotal(outOfRange, h.TOTAL_MONEY->asFloat() - h.TOTAL_DISCOUNT->asFloat() -
+                                                  h.PAYED_AMT->asFloat() - allowance);
     h.SURPLUS->setAsFloat(double(-qint64(unpaid)));
+    return !outOfRange;
 }
 
 } // namespace lines

@@ -4,6 +4,7 @@
 // the tax kind changes; the bill post completes the discount and the unpaid amount.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@ namespace platform {
 class Aggregate;
 class ClientDataSet;
 class Field;
+class Prompter;
 } // namespace platform
 
 namespace settings {
@@ -25,10 +27,11 @@ class BillTotals
 {
 public:
     // subTotal and subTfree are the line list's sums of AMT and FREE_AMT. listLoaded answers
-    // whether the header list has been opened (the form's list-loaded flag).
+    // whether the header list has been opened (the form's list-loaded flag). The prompter shows
+    // the bill post's refusal of totals beyond the 32-bit range.
     BillTotals(platform::ClientDataSet &header, platform::ClientDataSet &lines, platform::Aggregate &subTotal,
                platform::Aggregate &subTfree, const settings::BillSettings &settings,
-               std::function<bool()> listLoaded);
+               std::function<bool()> listLoaded, platform::Prompter &prompter);
     ~BillTotals();
     BillTotals(const BillTotals &) = delete;
     BillTotals &operator=(const BillTotals &) = delete;
@@ -53,21 +56,29 @@ public:
     void bsSkinDBRadioGroup2Change();
 
     // The bill post's last step, after every line was re-posted: an empty IDISCOUNT becomes 100,
-    // then TOTAL_DISCOUNT and the unpaid amount are set.
+    // then TOTAL_DISCOUNT and the unpaid amount are set. When a rounding of the last
+    // recomputation or of this step lay outside the 32-bit range (RoundToInt's 0 standing in for
+    // the amount), the post is refused with totalOutOfRangeMessage() (platform::Abort).
     void billPostStep();
+    static QString totalOutOfRangeMessage();
     // SURPLUS := -RoundToInt(TOTAL_MONEY - TOTAL_DISCOUNT - PAYED_AMT - TOTAL_DISCOUNT2), the
     // unpaid amount with the opposite sign (an empty allowance counts as 0); the allowance rule
     // of the header sets it the same way.
     void setUnpaidAmount();
 
 private:
+    // setUnpaidAmount; false when the unpaid amount lay outside the 32-bit range.
+    bool setUnpaidAmountChecked();
+
     platform::ClientDataSet &m_header;
     platform::ClientDataSet &m_lines;
     platform::Aggregate &m_subTotal;
     platform::Aggregate &m_subTfree;
     const settings::BillSettings &m_settings;
     std::function<bool()> m_listLoaded;
+    platform::Prompter &m_prompter;
     std::unique_ptr<HeaderFields> m_h;
+    bool m_outOfRange = false; // a rounding of the last recomputation lay outside the 32-bit range
 };
 
 } // namespace lines

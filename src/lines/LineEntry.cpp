@@ -20,9 +20,9 @@ LineEntry::LineEntry(data::BillDataSets &sets, const settings::BillSettings &set
     m_rules = std::make_unique<LineRules>(
         sets.CDS_Instorage, sets.CDS_InstorageSub, settings, prompter,
         [&lookups](const QString &code) { return lookups.warehouseExists(code); }, std::move(clock));
-    m_totals =
-        std::make_unique<BillTotals>(sets.CDS_Instorage, sets.CDS_InstorageSub, *sets.SUB_Total(),
-                                     *sets.SUB_TFREE(), settings, [&sets] { return sets.listLoaded(); });
+    m_totals = std::make_unique<BillTotals>(
+        sets.CDS_Instorage, sets.CDS_InstorageSub, *sets.SUB_Total(), *sets.SUB_TFREE(), settings,
+        [&sets] { return sets.listLoaded(); }, prompter);
     m_resolver = std::make_unique<ProductResolver>(sets.CDS_Instorage, sets.CDS_InstorageSub, lookups,
                                                    settings, prompter, desktop, std::move(view));
     m_duplicates = std::make_unique<DuplicateProductCheck>(

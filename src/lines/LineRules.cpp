@@ -167,7 +167,7 @@ void LineRules::postAmount()
         else
             m_l->AMT->setAsFloat(m_l->V_PRICE->asFloat() * m_l->V_QTY->asFloat());
         break;
-    case 1:
+    case 1: {
         if (incomplete) {
             QStringList empty;
             for (const platform::Field *f : {m_l->V_QTY, m_l->V_PRICE})
@@ -176,8 +176,15 @@ void LineRules::postAmount()
             m_prompter.warning(QStringLiteral("%1不可空白..!").arg(empty.join(QStringLiteral("、"))));
             throw platform::Abort();
         }
-        m_l->AMT->setAsFloat(RoundToInt(m_l->V_PRICE->asFloat() * m_l->V_QTY->asFloat()));
+        const double amount = m_l->V_PRICE->asFloat() * m_l->V_QTY->asFloat();
+        // RoundToInt gives 0 beyond the 32-bit range; a line stored at 0 would be a wrong bill.
+        if (!RoundsIntoInt(amount)) {
+            m_prompter.warning(amountOutOfRangeMessage());
+            throw platform::Abort();
+        }
+        m_l->AMT->setAsFloat(RoundToInt(amount));
         break;
+    }
     default:
         break;
     }
@@ -261,6 +268,11 @@ QString LineRules::marginText(double cost, double salePrice)
     if (salePrice == 0)
         return QStringLiteral("100%");
     return QString::number(RoundToInt((salePrice - cost) * 100 / salePrice)) + QLatin1Char('%');
+}
+
+QString LineRules::amountOutOfRangeMessage()
+{
+    return QStringLiteral("金額超出範圍(-2147483648～2147483647)，無法存入..!");
 }
 
 QString LineRules::taxExemptText()

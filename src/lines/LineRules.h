@@ -65,7 +65,8 @@ public:
     void CDS_InstorageSubNewRecord();
     // The post rule: amount, base quantities and cost, margin, stock left, tax-free amount. Under
     // TOTAL_KIND 1 an empty quantity or unit price refuses the post with a warning naming the
-    // empty field (platform::Abort); the line stays in editing with its entries.
+    // empty field (platform::Abort); the line stays in editing with its entries. So does an
+    // amount that rounds outside the 32-bit range, which RoundToInt would store as 0.
     void CDS_InstorageSubBeforePost();
 
     // --- Bill post -----------------------------------------------------------------------------
@@ -82,6 +83,8 @@ public:
     // "yymmdd-hhnnss ZZ": the milliseconds written with at least two digits.
     static QString keyInTime(const QDateTime &time);
     static QString taxExemptText(); // "免稅"
+    // The refusal of a whole-number amount beyond the 32-bit range.
+    static QString amountOutOfRangeMessage();
 
 private:
     bool unitArithmetic() const; // unit mode 0 or 1

@@ -8,4 +8,8 @@ namespace lines {
 // number. Never a negative zero.
 int RoundToInt(double value);
 
+// Whether RoundToInt gives the rounded value itself: false for a value that rounds outside the
+// 32-bit range or is not a number, where RoundToInt's 0 would stand for an amount it cannot hold.
+bool RoundsIntoInt(double value);
+
 } // namespace lines

@@ -60,8 +60,8 @@ void LineListFixture::bind()
     rules = std::make_unique<lines::LineRules>(
         headerList, lineList, settings, prompter,
         [this](const QString &code) { return warehouses.contains(code); }, [this] { return now; });
-    totals = std::make_unique<lines::BillTotals>(headerList, lineList, *subTotal, *subTfree, settings,
-                                                 [this] { return listLoaded; });
+    totals = std::make_unique<lines::BillTotals>(
+        headerList, lineList, *subTotal, *subTfree, settings, [this] { return listLoaded; }, prompter);
     rules->install();
     totals->install();
 }

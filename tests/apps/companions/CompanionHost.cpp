@@ -1,6 +1,7 @@
 // Test host directories with copied companions.
 #include "CompanionHost.h"
 
+#include "DemoBuilder.h"
 #include "TestPaths.h"
 #include "data/ConnectionConfig.h"
 #include "platform/desktop/ProgramNames.h"
@@ -39,6 +40,14 @@ CompanionHost::CompanionHost(const data::AttachParams &params, const QString &hi
     }
     data::ConnectionConfig::write(m_dir, QStringLiteral("Lumeko"), params.database, params.user,
                                   passwordFile);
+}
+
+CompanionHost CompanionHost::demo(const QString &hint)
+{
+    CompanionHost host;
+    host.m_dir = testsupport::newTestDirectory(hint);
+    suitedb::DemoBuilder::build({host.m_dir, false});
+    return host;
 }
 
 QString CompanionHost::filePath(const QString &name) const

@@ -22,6 +22,8 @@ class CompanionHost
 {
 public:
     explicit CompanionHost(const data::AttachParams &params, const QString &hint = QString());
+    // The demo database and settings files (suite-db demo) in a new directory.
+    static CompanionHost demo(const QString &hint = QStringLiteral("demo"));
 
     const QString &dir() const { return m_dir; }
     QString filePath(const QString &name) const;
@@ -37,6 +39,7 @@ public:
     QProcess *start(const QString &baseName, const QStringList &args, QObject *parent = nullptr) const;
 
 private:
+    CompanionHost() = default;
     QString m_dir;
 };
 

@@ -6,6 +6,7 @@
 #include "bill/ChangeGuards.h"
 #include "billform/LineGridColumns.h"
 #include "billform/PeriodBrowsing.h"
+#include "billform/QueryCommands.h"
 #include "billform/QueryDialogs.h"
 #include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
@@ -86,6 +87,7 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     connect(m_headerRules.get(), &HeaderRules::dropDownRequested, this,
             &DrovemarleFormLogic::dropDownRequested);
     m_headerRules->install();
+    m_queryCommands = std::make_unique<QueryCommands>(*m_data, m_view);
 }
 
 void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Prompter &prompter)
@@ -128,6 +130,7 @@ void DrovemarleFormLogic::setQueryDialogs(QueryDialogs *dialogs)
 {
     m_queryDialogs = dialogs;
     m_headerRules->setDialogs(dialogs);
+    m_queryCommands->setDialogs(dialogs);
 }
 
 DrovemarleFormLogic::~DrovemarleFormLogic()
@@ -286,6 +289,7 @@ void DrovemarleFormLogic::FormClose()
 void DrovemarleFormLogic::SpeedButton1Click()
 {
     BaseDataFormLogic::SpeedButton1Click();
+    m_queryCommands->SpeedButton1Click();
 }
 
 void DrovemarleFormLogic::SpeedButton2Click()
@@ -345,8 +349,16 @@ void DrovemarleFormLogic::N3Click() {}
 void DrovemarleFormLogic::N11Click() {}
 void DrovemarleFormLogic::N21Click() {}
 void DrovemarleFormLogic::N31Click() {}
-void DrovemarleFormLogic::MenuItem1Click() {}
-void DrovemarleFormLogic::MenuItem2Click() {}
+void DrovemarleFormLogic::MenuItem1Click()
+{
+    m_queryCommands->MenuItem1Click();
+}
+
+void DrovemarleFormLogic::MenuItem2Click()
+{
+    m_queryCommands->MenuItem2Click();
+}
+
 void DrovemarleFormLogic::historyProductClick() {}
 void DrovemarleFormLogic::monthItemClick(int month)
 {
@@ -371,10 +383,27 @@ void DrovemarleFormLogic::nextYearClick()
     m_settings.period = PeriodBrowsing::nextYear(m_settings.period);
     PeriodBrowsing::periodQuery(*m_data, m_settings, m_view);
 }
-void DrovemarleFormLogic::N8Click() {}
-void DrovemarleFormLogic::N9Click() {}
-void DrovemarleFormLogic::N10Click() {}
-void DrovemarleFormLogic::N12Click() {}
+
+void DrovemarleFormLogic::N8Click()
+{
+    m_queryCommands->N8Click();
+}
+
+void DrovemarleFormLogic::N9Click()
+{
+    m_queryCommands->N9Click();
+}
+
+void DrovemarleFormLogic::N10Click()
+{
+    m_queryCommands->N10Click();
+}
+
+void DrovemarleFormLogic::N12Click()
+{
+    m_queryCommands->N12Click();
+}
+
 void DrovemarleFormLogic::bsSkinDBGrid1EditButtonClick(const QString &) {}
 void DrovemarleFormLogic::bsSkinDBGrid1TitleClick(const QString &) {}
 void DrovemarleFormLogic::bandMouseMove() {}

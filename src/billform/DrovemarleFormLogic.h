@@ -50,6 +50,7 @@ struct BillSettings;
 
 namespace billform {
 
+class QueryCommands;
 class QueryDialogs;
 
 class DrovemarleFormLogic : public baseform::BaseDataFormLogic
@@ -94,6 +95,9 @@ public:
     // also become the header rules' dialogs. None by default (the query commands do nothing).
     void setQueryDialogs(QueryDialogs *dialogs);
     QueryDialogs *queryDialogs() const { return m_queryDialogs; }
+    // The query commands behind "查詢F1", the query menu, the product-code cell's searches and
+    // "歷史進價".
+    QueryCommands &queryCommands() const { return *m_queryCommands; }
     // Saving: the header's pre-post and post-post handlers and the bill date's day row, with the
     // hourglass of the application and the transfer program started detached by default.
     bill::BillSaving &billSaving() const { return *m_saving; }
@@ -116,7 +120,7 @@ public:
     void FormClose();
 
     // --- Toolbar (base handlers plus the form's part) -------------------------------------------
-    void SpeedButton1Click() override; // the gate, then the bill search (later work)
+    void SpeedButton1Click() override; // the gate, then the bill search
     void SpeedButton2Click() override; // the gate, then printing (later work)
     // The base status text; then: insert state asks for the focus in MaskEdit1
     // (focusRequested("MaskEdit1")); "單據覆製" is enabled only while browsing.
@@ -206,6 +210,7 @@ private:
     std::unique_ptr<bill::BillCommands> m_commands;
     std::unique_ptr<HeaderRules> m_headerRules; // goes before saving, for the same reason
     QueryDialogs *m_queryDialogs = nullptr;
+    std::unique_ptr<QueryCommands> m_queryCommands;
 };
 
 } // namespace billform

@@ -1,0 +1,50 @@
+// A lookup dialog's query chain.
+#include "dialogs/LookupQuery.h"
+
+#include "data/BrowsingConnection.h"
+#include "data/Statement.h"
+#include "data/StatementResult.h"
+#include "dialogs/FieldChooser.h"
+#include "platform/dataset/ControlsDisabled.h"
+
+namespace dialogs {
+
+LookupQuery::LookupQuery(const QString &name) : m_dataSet(name)
+{
+    m_dataSet.setReadOnly(true);
+}
+
+LookupQuery::~LookupQuery()
+{
+    // The data set lets go of its rows and provider before the statement goes.
+    m_dataSet.close();
+    m_dataSet.setProvider({});
+}
+
+void LookupQuery::run(data::BrowsingConnection &connection, const QString &sql,
+                      const QList<QPair<QString, QVariant>> &binds, const FieldChooser *chooser)
+{
+    platform::ControlsDisabled quiet(m_dataSet);
+    m_dataSet.close();
+    m_dataSet.setProvider({});
+    m_statement.reset();
+    std::unique_ptr<data::Statement> statement = connection.prepare(sql);
+    for (const auto &[name, value] : binds)
+        statement->bind(name, value);
+    data::Statement *s = statement.get();
+    m_statement = std::move(statement);
+    m_dataSet.setProvider([&connection, s]() -> std::unique_ptr<platform::QueryResult> {
+        s->open(connection.readTransaction());
+        return std::make_unique<data::StatementResult>(*s);
+    });
+    m_dataSet.open();
+    if (chooser)
+        chooser->titleFields(m_dataSet);
+}
+
+void LookupQuery::close()
+{
+    m_dataSet.close();
+}
+
+} // namespace dialogs

@@ -1,0 +1,42 @@
+// A lookup dialog's query chain: the client data set CDS_Query filled from one statement on the
+// browsing connection, read-only. Each run closes it, prepares the new command, binds the pattern
+// (when the command has one) and opens it again; refreshing re-runs the same command.
+#pragma once
+
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QString>
+#include <memory>
+
+namespace data {
+class BrowsingConnection;
+class Statement;
+} // namespace data
+
+namespace dialogs {
+
+class FieldChooser;
+
+class LookupQuery
+{
+public:
+    explicit LookupQuery(const QString &name = QStringLiteral("CDS_Query"));
+    ~LookupQuery();
+    LookupQuery(const LookupQuery &) = delete;
+    LookupQuery &operator=(const LookupQuery &) = delete;
+
+    platform::ClientDataSet &dataSet() { return m_dataSet; }
+
+    // Runs sql with its named parameters bound from binds (name, value pairs), then titles the
+    // fields from chooser by name, all before the data set's controls hear of the new rows.
+    // On an error the data set stays closed.
+    void run(data::BrowsingConnection &connection, const QString &sql,
+             const QList<QPair<QString, QVariant>> &binds, const FieldChooser *chooser = nullptr);
+    void close();
+
+private:
+    platform::ClientDataSet m_dataSet;
+    std::unique_ptr<data::Statement> m_statement;
+};
+
+} // namespace dialogs

@@ -1,0 +1,68 @@
+// The search row shared by the lookup dialogs.
+#include "dialogs/LookupSearch.h"
+
+#include "dialogs/SearchCommand.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/desktop/Prompter.h"
+
+namespace dialogs {
+
+LookupSearch::LookupSearch(platform::Prompter &prompter, QObject *parent)
+    : QObject(parent), m_prompter(prompter)
+{
+}
+
+LookupSearch::~LookupSearch() = default;
+
+void LookupSearch::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    Q_EMIT searchTextChanged(text);
+}
+
+void LookupSearch::setMatchKind(MatchKind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    Q_EMIT matchKindChanged(kind);
+}
+
+bool LookupSearch::search(const QString &chooserText, int chosenIndex)
+{
+    const int position = m_chooser.positionOf(chooserText, chosenIndex);
+    if (position < 0) {
+        m_prompter.information(QStringLiteral("請選擇查詢條件!"));
+        return false;
+    }
+    const QString command = SearchCommand::search(m_table, m_chooser.names()[position], searchSuffix());
+    const QString pattern = SearchCommand::pattern(m_kind, m_searchText);
+    m_query.run(requireConnection(), command, {{SearchCommand::patternParameter(), pattern}}, &m_chooser);
+    m_last = {command, pattern};
+    if (m_query.dataSet().isEmpty()) {
+        m_prompter.information(QStringLiteral("找不到該條件資料!"));
+        return false;
+    }
+    if (platform::DataSource *source = gridSource())
+        source->setDataSet(&m_query.dataSet());
+    return true;
+}
+
+void LookupSearch::refillChooser()
+{
+    const platform::DataSource *source = gridSource();
+    m_chooser = FieldChooser::of(source ? source->dataSet() : nullptr);
+    Q_EMIT chooserChanged();
+}
+
+data::BrowsingConnection &LookupSearch::requireConnection() const
+{
+    if (!m_connection)
+        throw platform::DataSetError(QStringLiteral("The lookup dialog has no connection to search on"));
+    return *m_connection;
+}
+
+} // namespace dialogs

@@ -1,0 +1,45 @@
+// The lookup dialogs' statements.
+#include "dialogs/SearchCommand.h"
+
+#include "platform/dataset/DataSetError.h"
+
+#include <QRegularExpression>
+
+namespace dialogs {
+
+QString SearchCommand::identifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!plain.match(name).hasMatch())
+        throw platform::DataSetError(QStringLiteral("'%1' is not a table or field name").arg(name));
+    return name;
+}
+
+QString SearchCommand::pattern(MatchKind kind, const QString &text)
+{
+    switch (kind) {
+    case MatchKind::Exact:
+        return text;
+    case MatchKind::Prefix:
+        return text + u'%';
+    case MatchKind::Contains:
+        return u'%' + text + u'%';
+    }
+    return text;
+}
+
+QString SearchCommand::search(const QString &table, const QString &field, const QString &suffix)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE :%3%4")
+        .arg(identifier(table), identifier(field), patternParameter(), suffix);
+}
+
+QString SearchCommand::unfiltered(const QString &table, const QString &condition)
+{
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(identifier(table));
+    if (!condition.isEmpty())
+        sql += u' ' + condition;
+    return sql;
+}
+
+} // namespace dialogs

@@ -89,6 +89,9 @@ QWidget *FormLauncher::showChild(void *application, DrovemarleCloseCallback call
     sub->show();
     sub->raise();
     area->setActiveSubWindow(sub);
+    // The keyboard focus inside the form, not on the child window's frame: the form's shortcuts
+    // (F5 and the others) answer only while the focus is in it.
+    form->setFocus();
     if (!form->showStepError().isEmpty())
         throw std::runtime_error(form->showStepError().toStdString());
     // 5. Remembered above; returned to the host.

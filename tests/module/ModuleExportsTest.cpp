@@ -132,6 +132,18 @@ TEST_F(ModuleExportsTest, ShowMdiFormOpensTheFormAsAChildAtTenTen)
     EXPECT_EQ(area->activeSubWindow(), sub);
 }
 
+// The form's shortcuts (F5 for a new bill and the others) answer only while the focus is in it,
+// so the child window must not keep the focus on its own frame.
+TEST_F(ModuleExportsTest, ShowMdiFormLeavesTheKeyboardFocusInTheForm)
+{
+    auto *form = static_cast<QWidget *>(show(&callbackA, 1));
+    ASSERT_NE(form, nullptr) << ex.lastErrorText();
+    QApplication::processEvents();
+    const QWidget *focus = window->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus == form || form->isAncestorOf(focus)) << focus->metaObject()->className();
+}
+
 TEST_F(ModuleExportsTest, CloseFormWritesBillIniDestroysAndNotifiesOnce)
 {
     QPointer<QWidget> form = static_cast<QWidget *>(show(&callbackA, 42));

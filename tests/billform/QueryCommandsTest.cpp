@@ -211,6 +211,13 @@ TEST_F(QueryCommandsTest, PrefixSearchOfAnotherMonthMovesOnlyThroughTheFilter)
                                               QStringLiteral("2026/10")};
     const QString chosen = october.at(2);
 
+    // A bill found by a search of the shown month is in the list: the form moves to it.
+    dialogs.answerSearchAndConfirm({QStringLiteral("BILL_DATE"), Match::Prefix, QStringLiteral("2026/12")},
+                                   kBillId, december.at(1));
+    logic->N9Click();
+    EXPECT_EQ(currentBill(), december.at(1));
+    headers().last();
+
     dialogs.answerSearchAndConfirm(search, kBillId, chosen);
     logic->N9Click();
     EXPECT_EQ(currentBill(), stayed);
@@ -241,6 +248,10 @@ TEST_F(QueryCommandsTest, PrefixSearchOfAnotherMonthMovesOnlyThroughTheFilter)
     EXPECT_EQ(currentBill(), QStringLiteral("T202610310001"));
     EXPECT_EQ(text(headers(), "BILL_KIND"), QStringLiteral("分店"));
     EXPECT_EQ(headers().recordCount(), october.size());
+    // "更新" reads the filtered list again, not the month's.
+    ASSERT_TRUE(logic->click(Button::Refresh));
+    EXPECT_EQ(headers().recordCount(), october.size());
+    EXPECT_EQ(currentBill(), QStringLiteral("T202610310001"));
 }
 
 TEST_F(QueryCommandsTest, FilterSearchTakesTheUsersTextAsAPatternOnly)

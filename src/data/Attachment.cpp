@@ -124,6 +124,15 @@ void Attachment::detach()
     markEnded();
 }
 
+bool Attachment::ping()
+{
+    if (!m_handle)
+        return false;
+    fb::Status status;
+    m_handle->ping(&status);
+    return !((&status)->getState() & Firebird::IStatus::STATE_ERRORS);
+}
+
 void Attachment::dropDatabase()
 {
     if (!m_handle)

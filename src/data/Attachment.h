@@ -44,6 +44,8 @@ public:
     // Runs one statement without parameters in a transaction of its own, committed at once (DDL).
     void executeImmediate(const QString &sql);
     void detach();
+    // Asks the server whether the attachment still works; false when it does not. Never throws.
+    bool ping();
     // Drops the database and ends the attachment.
     void dropDatabase();
 

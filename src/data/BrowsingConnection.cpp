@@ -2,6 +2,7 @@
 #include "data/BrowsingConnection.h"
 
 #include "data/ConnectionConfig.h"
+#include "data/FbError.h"
 #include "data/Statement.h"
 
 namespace data {
@@ -18,8 +19,10 @@ BrowsingConnection::~BrowsingConnection()
 
 void BrowsingConnection::open()
 {
+    dropIfLost();
     if (m_attachment)
         return;
+    m_lossesSeen = FbError::connectionLosses();
     const ConnectionConfig config = ConnectionConfig::read(m_hostDir, m_name);
     m_attachment.emplace(Attachment::open(config.params));
 }
@@ -41,8 +44,18 @@ Attachment &BrowsingConnection::attachment()
     return *m_attachment;
 }
 
+void BrowsingConnection::dropIfLost()
+{
+    if (!m_attachment || FbError::connectionLosses() == m_lossesSeen)
+        return;
+    m_lossesSeen = FbError::connectionLosses();
+    if (!m_attachment->ping())
+        close();
+}
+
 Transaction &BrowsingConnection::readTransaction()
 {
+    dropIfLost();
     if (!m_read || !m_read->isActive()) {
         m_read.reset();
         m_read.emplace(attachment(), TransactionKind::ReadOnly);

@@ -3,9 +3,16 @@
 
 #include "data/FbClient.h"
 
+#include <atomic>
 #include <ibase.h>
 
 namespace data {
+
+namespace {
+
+std::atomic<quint64> g_connectionLosses{0};
+
+} // namespace
 
 FbError::FbError(const QString &message, int sqlCode, QVector<long> codes)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
@@ -33,7 +40,10 @@ FbError FbError::fromStatus(Firebird::IStatus *status)
     const int sqlCode = static_cast<int>(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(vector)));
     if (message.isEmpty())
         message = QStringLiteral("Database error %1").arg(codes.isEmpty() ? 0 : codes.first());
-    return FbError(message, sqlCode, codes);
+    FbError error(message, sqlCode, codes);
+    if (error.isConnectionLost())
+        ++g_connectionLosses;
+    return error;
 }
 
 bool FbError::isUpdateConflict() const
@@ -45,6 +55,20 @@ bool FbError::isLockConflict() const
 {
     return hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict) ||
            hasCode(isc_lock_timeout);
+}
+
+bool FbError::isConnectionLost() const
+{
+    for (long code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                      isc_conn_lost, isc_att_shutdown, isc_shutdown})
+        if (hasCode(code))
+            return true;
+    return false;
+}
+
+quint64 FbError::connectionLosses()
+{
+    return g_connectionLosses.load();
 }
 
 } // namespace data

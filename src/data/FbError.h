@@ -29,6 +29,11 @@ public:
     bool isUpdateConflict() const;
     // A lock wait that ended in a conflict of any kind (update conflict, deadlock, lock timeout).
     bool isLockConflict() const;
+    // The server or the network between went away: the attachment cannot be used any more.
+    bool isConnectionLost() const;
+    // How many errors read from a status vector so far told of a lost connection. A connection
+    // kept open compares it with the count it saw last to know when to check its attachment.
+    static quint64 connectionLosses();
 
 private:
     QString m_message;

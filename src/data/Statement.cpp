@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -122,38 +123,40 @@ struct Statement::Impl
     Firebird::IMessageMetadata *inputMeta = nullptr;
     std::shared_ptr<const bool> attachmentAlive;
 
-    ~Impl()
+    ~Impl() { releaseHandles(); }
+
+    // Lets go of the prepared statement, its cursor and its message layouts. When the attachment
+    // has ended its statements are gone on the server, and they are only released.
+    void releaseHandles()
     {
-        if (!attachmentAlive || !*attachmentAlive) {
-            // The attachment has ended: its statements are gone on the server; only let go of them.
-            if (cursor)
-                cursor->release();
-            if (outMeta)
-                outMeta->release();
-            if (inputMeta)
-                inputMeta->release();
-            if (statement)
-                statement->release();
-            return;
-        }
-        fb::Status status;
+        const bool alive = attachmentAlive && *attachmentAlive;
         if (cursor) {
-            cursor->close(&status);
-            if ((&status)->getState() & Firebird::IStatus::STATE_ERRORS)
+            fb::Status status;
+            if (alive)
+                cursor->close(&status);
+            if (!alive || ((&status)->getState() & Firebird::IStatus::STATE_ERRORS))
                 cursor->release();
+            cursor = nullptr;
         }
         if (outMeta)
-            outMeta->release();
+            std::exchange(outMeta, nullptr)->release();
         if (inputMeta)
-            inputMeta->release();
+            std::exchange(inputMeta, nullptr)->release();
+        inputSignature.clear();
         if (statement) {
             fb::Status freeStatus;
-            statement->free(&freeStatus);
-            if ((&freeStatus)->getState() & Firebird::IStatus::STATE_ERRORS)
+            if (alive)
+                statement->free(&freeStatus);
+            if (!alive || ((&freeStatus)->getState() & Firebird::IStatus::STATE_ERRORS))
                 statement->release();
+            statement = nullptr;
         }
+        hasRow = false;
     }
 
+    // Prepares the text on the transaction's attachment: the output layout and the declared
+    // lengths of the text parameters.
+    void prepare(Transaction &transaction);
     void prepareOutput();
     Firebird::IMessageMetadata *buildInput(fb::Status &status, Buffer &buffer);
     QVariant read(int column, Firebird::ITransaction *transaction) const;
@@ -170,6 +173,7 @@ void Statement::Impl::prepareOutput()
     Firebird::IMetadataBuilder *builder = meta->getBuilder(&status);
     status.check();
     columns.clear();
+    columnByName.clear();
     for (unsigned i = 0; i < count; ++i) {
         ColumnInfo info;
         const char *alias = meta->getAlias(&status, i);
@@ -483,12 +487,33 @@ int Statement::Impl::requireColumn(const QString &name) const
     return it.value();
 }
 
+void Statement::Impl::prepare(Transaction &transaction)
+{
+    attachment = &transaction.attachment();
+    attachmentAlive = attachment->aliveToken();
+    fb::Status status;
+    const QByteArray text = params.sql.toUtf8();
+    statement = attachment->handle()->prepare(&status, transaction.handle(), text.size(), text.constData(), 3,
+                                              Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    status.check();
+    prepareOutput();
+    Firebird::IMessageMetadata *in = statement->getInputMetadata(&status);
+    status.check();
+    declaredLength.assign(bound.size(), 0);
+    const unsigned inCount = in->getCount(&status);
+    for (unsigned i = 0; i < inCount && i < declaredLength.size(); ++i) {
+        const unsigned type = in->getType(&status, i) & ~1u;
+        if (type == SQL_VARYING || type == SQL_TEXT)
+            declaredLength[i] = in->getLength(&status, i);
+    }
+    in->release();
+    status.check();
+}
+
 Statement::Statement(Transaction &transaction, const QString &sql) : d(std::make_unique<Impl>())
 {
     d->sql = sql;
     d->params = NamedParameters::parse(sql);
-    d->attachment = &transaction.attachment();
-    d->attachmentAlive = d->attachment->aliveToken();
     for (int i = 0; i < d->params.names.size(); ++i) {
         const QString &n = d->params.names[i];
         if (!d->positionsByName.contains(n))
@@ -496,24 +521,17 @@ Statement::Statement(Transaction &transaction, const QString &sql) : d(std::make
         d->positionsByName[n].append(i);
     }
     d->bound.assign(size_t(d->params.names.size()), QVariant());
-    fb::Status status;
-    const QByteArray text = d->params.sql.toUtf8();
-    d->statement =
-        d->attachment->handle()->prepare(&status, transaction.handle(), text.size(), text.constData(), 3,
-                                         Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    status.check();
-    d->prepareOutput();
-    Firebird::IMessageMetadata *in = d->statement->getInputMetadata(&status);
-    status.check();
-    d->declaredLength.assign(d->bound.size(), 0);
-    const unsigned inCount = in->getCount(&status);
-    for (unsigned i = 0; i < inCount && i < d->declaredLength.size(); ++i) {
-        const unsigned type = in->getType(&status, i) & ~1u;
-        if (type == SQL_VARYING || type == SQL_TEXT)
-            d->declaredLength[i] = in->getLength(&status, i);
-    }
-    in->release();
-    status.check();
+    d->prepare(transaction);
+}
+
+void Statement::prepareAgainIfDetached(Transaction &transaction)
+{
+    // A statement kept by its user (a lookup prepared once per form) outlives an attachment that
+    // ended when the server went away; on the new attachment it is prepared afresh.
+    if (d->attachmentAlive && *d->attachmentAlive)
+        return;
+    d->releaseHandles();
+    d->prepare(transaction);
 }
 
 Statement::~Statement() = default;
@@ -548,6 +566,7 @@ void Statement::clearBindings()
 bool Statement::execute(Transaction &transaction)
 {
     close();
+    prepareAgainIfDetached(transaction);
     fb::Status status;
     Buffer inBuffer;
     Firebird::IMessageMetadata *inMeta = d->buildInput(status, inBuffer);
@@ -563,6 +582,7 @@ bool Statement::execute(Transaction &transaction)
 void Statement::open(Transaction &transaction)
 {
     close();
+    prepareAgainIfDetached(transaction);
     fb::Status status;
     Buffer inBuffer;
     Firebird::IMessageMetadata *inMeta = d->buildInput(status, inBuffer);

@@ -51,7 +51,9 @@ public:
     Statement &bind(const QString &name, const QVariant &value);
     void clearBindings();
 
-    // Runs the statement. A statement that returns one row (EXECUTE PROCEDURE, UPDATE ... RETURNING)
+    // Runs the statement (execute() and open() prepare it again first when the attachment it was
+    // prepared on has ended, so a statement kept across a reconnection works on the new one).
+    // A statement that returns one row (EXECUTE PROCEDURE, UPDATE ... RETURNING)
     // leaves it readable through the row accessors; returns whether it did.
     bool execute(Transaction &transaction);
     // Opens a cursor; fetch rows with next(). Only one cursor per statement is open at a time.
@@ -74,6 +76,7 @@ public:
     qint64 integer(const QString &name) const;
 
 private:
+    void prepareAgainIfDetached(Transaction &transaction);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

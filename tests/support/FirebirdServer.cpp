@@ -128,6 +128,21 @@ void FirebirdServer::start()
     m_password = randomPassword();
     prepareDirectory();
     createUser();
+    launch();
+}
+
+void FirebirdServer::restart()
+{
+    if (m_dir.isEmpty()) {
+        start();
+        return;
+    }
+    stop();
+    launch();
+}
+
+void FirebirdServer::launch()
+{
     m_process = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), m_dir);

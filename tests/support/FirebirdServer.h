@@ -21,6 +21,9 @@ public:
     // Throws std::runtime_error with the reason when the server cannot be started.
     void start();
     void stop();
+    // Stops the server and starts it again in the same directory, on the same port and with the
+    // same users, as an administrator's restart would: clients keep their connection settings.
+    void restart();
     bool isRunning() const;
 
     int port() const { return m_port; }
@@ -37,6 +40,7 @@ public:
 private:
     void prepareDirectory();
     void createUser();
+    void launch();
     QString m_dir;
     int m_port = 0;
     QString m_user = QStringLiteral("CLERK");

@@ -53,7 +53,7 @@ QString BillCommands::billByNumberSql()
 void BillCommands::bsSkinButton2Click()
 {
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
-    if (!header.isActive() || header.recordCount() == 0)
+    if (!header.isActive() || header.isEmpty())
         return;
     QStringList texts;
     const QList<platform::Field *> fields = header.fields();

@@ -27,6 +27,8 @@ BillDataSets::BillDataSets(BrowsingConnection &browsing, std::function<bool()> l
     m_subTfree = CDS_InstorageSub.addAggregate(QStringLiteral("SUB_TFREE"), QStringLiteral("sum(FREE_AMT)"));
     DS_Search.setDataSet(&CDS_Instorage);
     DS_InstorageSub.setDataSet(&CDS_InstorageSub);
+    // A store keeps years of bills: the header list reads them as they are reached.
+    CDS_Instorage.setPacketRecords(headerPacketRecords());
 
     CDS_Instorage.setAfterOpen([this](platform::ClientDataSet &) { CDS_InstorageAfterOpen(); });
     CDS_Instorage.setAfterScroll([this](platform::ClientDataSet &) { CDS_InstorageAfterScroll(); });
@@ -40,9 +42,14 @@ BillDataSets::BillDataSets(BrowsingConnection &browsing, std::function<bool()> l
 
 BillDataSets::~BillDataSets()
 {
-    // The data sets go before the statements their providers use.
+    // The data sets go before the statements their providers use, and let go of the cursors
+    // still open on them.
     CDS_Instorage.setProvider({});
     CDS_InstorageSub.setProvider({});
+    for (platform::ClientDataSet *dataSet :
+         {&CDS_Instorage, &CDS_InstorageSub, &CDS_Provider, &CDS_Employee, &CDS_AccDep, &CDS_PROJ, &CDS_FAC2,
+          &CDS_ProdSale, &CDS_Query1, &CDS_Query2, &CDS_Query5})
+        dataSet->abandonResult();
 }
 
 QString BillDataSets::providerSql()
@@ -101,6 +108,10 @@ Statement &BillDataSets::prepared(const QString &sql)
     auto it = m_prepared->statements.find(sql);
     if (it == m_prepared->statements.end())
         it = m_prepared->statements.insert(sql, std::shared_ptr<Statement>(m_browsing.prepare(sql)));
+    // The header list may still read from this statement's cursor; whoever takes the statement
+    // will run it again, so the list reads its remaining rows first.
+    if (it->get() == m_headerStatement && CDS_Instorage.isActive() && !CDS_Instorage.allRowsFetched())
+        CDS_Instorage.fetchAll();
     return **it;
 }
 
@@ -145,11 +156,16 @@ void BillDataSets::ensureProdSaleOpen()
         openFixed(CDS_ProdSale, prodSaleSql());
 }
 
-void BillDataSets::openHeaders(Statement &statement)
+void BillDataSets::closeHeaders()
 {
     m_listLoaded = false;
     CDS_InstorageSub.close();
     CDS_Instorage.close();
+}
+
+void BillDataSets::openHeaders(Statement &statement)
+{
+    closeHeaders();
     m_headerStatement = &statement;
     CDS_Instorage.setProvider(rerun(m_browsing, statement));
     CDS_Instorage.open();
@@ -157,6 +173,7 @@ void BillDataSets::openHeaders(Statement &statement)
 
 void BillDataSets::openHeadersOfKind(const QString &billKind)
 {
+    closeHeaders();
     Statement &statement = prepared(headersOfKindSql());
     statement.bind(QStringLiteral("BILL_KIND"), billKind);
     openHeaders(statement);
@@ -164,6 +181,7 @@ void BillDataSets::openHeadersOfKind(const QString &billKind)
 
 void BillDataSets::openHeadersOfPeriod(const QString &billKind, const QString &period)
 {
+    closeHeaders();
     Statement &statement = prepared(headersOfPeriodSql());
     statement.bind(QStringLiteral("BILL_KIND"), billKind);
     statement.bind(QStringLiteral("PERIOD"), period + u'%');
@@ -202,9 +220,9 @@ void BillDataSets::loadLinesOfCurrentHeader()
     CDS_InstorageSub.close();
     // Every load shows the lines in entry order; a title click's order lasts until then.
     CDS_InstorageSub.setIndexFieldNames(QString());
-    const bool hasHeader =
-        CDS_Instorage.isActive() &&
-        (CDS_Instorage.recordCount() > 0 || CDS_Instorage.state() == platform::DataSetState::Insert);
+    // isEmpty, not recordCount: the header list may be read in packets, and its first bill is
+    // all the lines need.
+    const bool hasHeader = CDS_Instorage.isActive() && !CDS_Instorage.isEmpty();
     const QString billId =
         hasHeader ? CDS_Instorage.fieldByName(QStringLiteral("MASTERBILLID"))->asString() : QString();
     Statement &statement = prepared(linesOfBillSql());

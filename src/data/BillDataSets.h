@@ -84,8 +84,14 @@ public:
     // (it must select the 39 header columns and stay alive while the list may be refreshed): the
     // list-loaded flag is cleared, the list closed, the statement opened with its bindings and
     // the list opened from it (the open and scroll handlers then load the lines). "更新" runs the
-    // same statement again.
+    // same statement again. The list reads its rows in packets while the statement's cursor
+    // stays open; taking the statement through prepared() makes the list read the rest first.
     void openHeaders(Statement &statement);
+    // The header list reads this many rows at a time from its statement (the first packet when
+    // it opens, the next ones as they are reached).
+    static constexpr int headerPacketRecords() { return 100; }
+    // Clears the list-loaded flag and closes the line list, then the header list.
+    void closeHeaders();
     // The show step's list: every bill of the bill kind, newest number first.
     void openHeadersOfKind(const QString &billKind);
     // The period query's list: the bills of the kind whose BILL_DATE begins with period

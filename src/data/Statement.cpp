@@ -122,6 +122,7 @@ struct Statement::Impl
     std::vector<std::pair<int, unsigned>> inputSignature;
     Firebird::IMessageMetadata *inputMeta = nullptr;
     std::shared_ptr<const bool> attachmentAlive;
+    quint64 runs = 0;
 
     ~Impl() { releaseHandles(); }
 
@@ -567,6 +568,7 @@ bool Statement::execute(Transaction &transaction)
 {
     close();
     prepareAgainIfDetached(transaction);
+    ++d->runs;
     fb::Status status;
     Buffer inBuffer;
     Firebird::IMessageMetadata *inMeta = d->buildInput(status, inBuffer);
@@ -583,6 +585,7 @@ void Statement::open(Transaction &transaction)
 {
     close();
     prepareAgainIfDetached(transaction);
+    ++d->runs;
     fb::Status status;
     Buffer inBuffer;
     Firebird::IMessageMetadata *inMeta = d->buildInput(status, inBuffer);
@@ -597,6 +600,10 @@ bool Statement::next()
 {
     if (!d->cursor)
         return false;
+    if (!d->attachmentAlive || !*d->attachmentAlive) {
+        close();
+        throw FbError(QStringLiteral("The connection of the statement has been closed"));
+    }
     fb::Status status;
     const int rc = d->cursor->fetchNext(&status, d->outBuffer.data());
     status.check();
@@ -626,6 +633,11 @@ void Statement::close()
 bool Statement::isOpen() const
 {
     return d->cursor != nullptr;
+}
+
+quint64 Statement::runCount() const
+{
+    return d->runs;
 }
 
 int Statement::columnCount() const

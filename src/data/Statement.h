@@ -61,6 +61,9 @@ public:
     bool next();
     void close();
     bool isOpen() const;
+    // Counts the runs (open and execute) of this statement, so that a reader of one cursor can
+    // tell that the statement has since been run again and its rows are gone.
+    quint64 runCount() const;
 
     int columnCount() const;
     const QVector<ColumnInfo> &columns() const;

@@ -1,6 +1,7 @@
 // Mapping Firebird columns onto the data set's field types.
 #include "data/StatementResult.h"
 
+#include "data/FbError.h"
 #include "data/Statement.h"
 
 #include <QDate>
@@ -8,14 +9,31 @@
 
 namespace data {
 
-StatementResult::StatementResult(Statement &statement) : m_statement(statement) {}
-
-StatementResult::StatementResult(std::unique_ptr<Statement> statement)
-    : m_owned(std::move(statement)), m_statement(*m_owned)
+StatementResult::StatementResult(Statement &statement) : m_statement(statement), m_run(statement.runCount())
 {
 }
 
-StatementResult::~StatementResult() = default;
+StatementResult::StatementResult(std::unique_ptr<Statement> statement)
+    : m_owned(std::move(statement)), m_statement(*m_owned), m_run(m_statement.runCount())
+{
+}
+
+StatementResult::~StatementResult()
+{
+    if (m_statement.runCount() != m_run || !m_statement.isOpen())
+        return;
+    try {
+        m_statement.close();
+    } catch (...) {
+        // A cursor that cannot be closed any more went with its connection.
+    }
+}
+
+void StatementResult::checkOwnRun() const
+{
+    if (m_statement.runCount() != m_run)
+        throw FbError(QStringLiteral("The statement of this result has been run again; its rows are gone"));
+}
 
 int StatementResult::columnCount() const
 {
@@ -63,6 +81,7 @@ platform::QueryColumn StatementResult::column(int index) const
 
 bool StatementResult::next()
 {
+    checkOwnRun();
     return m_statement.next();
 }
 

@@ -1,5 +1,10 @@
 // An open statement as the result a data set opens from: the data set pulls rows from the cursor
 // as it needs them. Dates and times arrive as texts in the system's formats ("yyyy/MM/dd").
+//
+// A data set that reads in packets keeps the result, and so the cursor, between fetches. The
+// result belongs to the cursor it was made on: once the statement has been run again, reading on
+// is an error rather than rows of the other run, and letting go of the result closes its cursor
+// only (never a later one of the same statement).
 #pragma once
 
 #include "platform/dataset/QueryResult.h"
@@ -25,8 +30,11 @@ public:
     QVariant value(int column) const override;
 
 private:
+    void checkOwnRun() const;
+
     std::unique_ptr<Statement> m_owned;
     Statement &m_statement;
+    quint64 m_run;
 };
 
 } // namespace data

@@ -4,6 +4,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
+#include <limits>
+
 namespace platform {
 
 Aggregate::Aggregate(ClientDataSet *dataSet, const QString &name, const QString &expression,
@@ -14,6 +16,9 @@ Aggregate::Aggregate(ClientDataSet *dataSet, const QString &name, const QString 
 
 QVariant Aggregate::value() const
 {
+    // A sum is over all rows: rows the data set has not read yet are read first.
+    if (m_field)
+        m_dataSet->fetchUpTo(std::numeric_limits<qint64>::max());
     if (!m_field || m_count == 0)
         return {};
     if (m_sum.overflowed())

@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace platform {
@@ -284,6 +285,69 @@ void ClientDataSet::rebuildAggregate(Aggregate &aggregate) const
         aggregate.add(m_rows[id].data[slot]);
 }
 
+// --- Reading in packets ----------------------------------------------------------------------
+
+bool ClientDataSet::fetchUpTo(qint64 rows) const
+{
+    if (qint64(order().size()) >= rows)
+        return true;
+    if (m_result)
+        const_cast<ClientDataSet *>(this)->readFromResult(rows);
+    return qint64(order().size()) >= rows;
+}
+
+// Appends rows of the kept result, a packet at a time, until `rows` are stored; every row read
+// also becomes part of the change log's starting point and of the sums. The result is let go of
+// at its end, and on an error (the rows read before it stay).
+void ClientDataSet::readFromResult(qint64 rows)
+{
+    const qint64 packet = m_packetRecords > 0 ? m_packetRecords : std::numeric_limits<qint64>::max();
+    try {
+        while (m_result && qint64(m_natural.size()) < rows) {
+            for (qint64 read = 0; read < packet; ++read) {
+                if (!m_result->next()) {
+                    m_result.reset();
+                    break;
+                }
+                QList<QVariant> row(m_dataSlots);
+                for (int slot = 0; slot < m_dataSlots; ++slot)
+                    row[slot] = m_resultFieldOfSlot[slot]->converted(
+                        m_result->value(m_resultColumnOfSlot[slot]), false);
+                for (const auto &a : m_aggregates)
+                    if (a->m_field)
+                        a->add(row[a->m_field->m_slot]);
+                m_loaded.push_back(row);
+                m_natural.push_back(newRow(std::move(row)));
+            }
+        }
+    } catch (...) {
+        m_result.reset();
+        throw;
+    }
+}
+
+void ClientDataSet::fetchMore()
+{
+    if (m_result)
+        fetchUpTo(qint64(m_natural.size()) + 1);
+}
+
+void ClientDataSet::abandonResult()
+{
+    m_result.reset();
+}
+
+void ClientDataSet::fetchAll()
+{
+    fetchUpTo(std::numeric_limits<qint64>::max());
+}
+
+int ClientDataSet::recordCount() const
+{
+    fetchUpTo(std::numeric_limits<qint64>::max());
+    return int(order().size());
+}
+
 // --- Opening and closing ---------------------------------------------------------------------
 
 void ClientDataSet::open(std::unique_ptr<QueryResult> result)
@@ -294,7 +358,7 @@ void ClientDataSet::open(std::unique_ptr<QueryResult> result)
     if (isActive())
         throw DataSetError(QStringLiteral("Data set %1 is already open").arg(quoted(objectName())));
     call(m_beforeOpen);
-    loadRows(*result);
+    loadRows(std::move(result));
     finishOpen();
 }
 
@@ -306,11 +370,11 @@ void ClientDataSet::open()
     if (isActive())
         throw DataSetError(QStringLiteral("Data set %1 is already open").arg(quoted(objectName())));
     call(m_beforeOpen);
-    const std::unique_ptr<QueryResult> result = m_provider();
+    std::unique_ptr<QueryResult> result = m_provider();
     if (!result)
         throw DataSetError(
             QStringLiteral("The provider of data set %1 gave no result").arg(quoted(objectName())));
-    loadRows(*result);
+    loadRows(std::move(result));
     finishOpen();
 }
 
@@ -322,20 +386,23 @@ void ClientDataSet::refresh()
             QStringLiteral("Data set %1 has no provider to refresh from").arg(quoted(objectName())));
     checkBrowseMode();
     const int keep = m_pos;
-    const std::unique_ptr<QueryResult> result = m_provider();
+    std::unique_ptr<QueryResult> result = m_provider();
     if (!result)
         throw DataSetError(
             QStringLiteral("The provider of data set %1 gave no result").arg(quoted(objectName())));
-    loadRows(*result);
-    m_pos = recordCount() == 0 ? -1 : std::clamp(keep, 0, recordCount() - 1);
-    m_bof = m_eof = recordCount() == 0;
+    loadRows(std::move(result));
+    fetchUpTo(qint64(keep) + 1);
+    m_pos = fetchedRecordCount() == 0 ? -1 : std::clamp(keep, 0, fetchedRecordCount() - 1);
+    m_bof = m_eof = fetchedRecordCount() == 0;
     notifyDataSetChanged();
 }
 
 // Binds the fields to the result's columns (an open data set keeps its fields and finds their
-// columns by name) and reads every row; the rows are replaced only once all were read.
-void ClientDataSet::loadRows(QueryResult &result)
+// columns by name) and reads every row, or the first packet (every row when ordered by a field);
+// the rows are replaced only once those were read. A result with rows left is kept.
+void ClientDataSet::loadRows(std::unique_ptr<QueryResult> owned)
 {
+    QueryResult &result = *owned;
     QList<QueryColumn> columns;
     for (int c = 0; c < result.columnCount(); ++c)
         columns.append(result.column(c));
@@ -361,16 +428,29 @@ void ClientDataSet::loadRows(QueryResult &result)
         if (!f->isCalculated())
             fieldOfSlot[f->m_slot] = f.get();
 
+    bindAggregates();
+    bindIndex();
+    const qint64 packet =
+        m_packetRecords > 0 && !m_indexField ? m_packetRecords : std::numeric_limits<qint64>::max();
     std::vector<QList<QVariant>> rows;
-    while (result.next()) {
+    bool ended = false;
+    while (qint64(rows.size()) < packet) {
+        if (!result.next()) {
+            ended = true;
+            break;
+        }
         QList<QVariant> row(m_dataSlots);
         for (int s = 0; s < m_dataSlots; ++s)
             row[s] = fieldOfSlot[s]->converted(result.value(columnOfSlot[s]), false);
         rows.push_back(std::move(row));
     }
-    bindAggregates();
-    bindIndex();
+    m_result.reset();
     installRows(std::move(rows));
+    if (!ended) {
+        m_result = std::move(owned);
+        m_resultColumnOfSlot = std::move(columnOfSlot);
+        m_resultFieldOfSlot = std::move(fieldOfSlot);
+    }
 }
 
 void ClientDataSet::installRows(std::vector<QList<QVariant>> rows)
@@ -398,16 +478,16 @@ void ClientDataSet::dropRows()
 
 void ClientDataSet::finishOpen()
 {
-    m_pos = recordCount() > 0 ? 0 : -1;
+    m_pos = hasRows() ? 0 : -1;
     m_bof = true;
-    m_eof = recordCount() == 0;
+    m_eof = m_pos < 0;
     m_modified = false;
     ++m_layoutVersion;
     setState(DataSetState::Browse);
     notifyState();
     notifyDataSetChanged();
     call(m_afterOpen);
-    if (recordCount() > 0)
+    if (isActive() && hasRows())
         call(m_afterScroll);
 }
 
@@ -417,6 +497,7 @@ void ClientDataSet::close()
         return;
     call(m_beforeClose);
     endEditSession();
+    m_result.reset();
     dropRows();
     m_pos = -1;
     m_bof = m_eof = true;
@@ -447,6 +528,7 @@ void ClientDataSet::copyFrom(const ClientDataSet &source)
         columns.append(QueryColumn{f->fieldName(), f->dataType(), f->size()});
         templates.append(f.get());
     }
+    source.fetchUpTo(std::numeric_limits<qint64>::max());
     std::vector<QList<QVariant>> sourceRows;
     sourceRows.reserve(source.order().size());
     for (RowId id : source.order()) {
@@ -619,6 +701,13 @@ int ClientDataSet::viewRowCount() const
     return recordCount() + (m_state == DataSetState::Insert ? 1 : 0);
 }
 
+int ClientDataSet::fetchedViewRowCount() const
+{
+    if (!isActive())
+        return 0;
+    return fetchedRecordCount() + (m_state == DataSetState::Insert ? 1 : 0);
+}
+
 int ClientDataSet::viewCurrentRow() const
 {
     return m_state == DataSetState::Insert ? m_insertPos : m_pos;
@@ -626,7 +715,9 @@ int ClientDataSet::viewCurrentRow() const
 
 QVariant ClientDataSet::viewValue(int row, const Field *field) const
 {
-    if (!field || field->dataSet() != this || row < 0 || row >= viewRowCount())
+    if (!field || field->dataSet() != this || row < 0 ||
+        (row >= fetchedViewRowCount() &&
+         (!isActive() || !fetchUpTo(qint64(row) + (m_state == DataSetState::Insert ? 0 : 1)))))
         return {};
     if (isEditing() && row == viewCurrentRow()) {
         if (!field->isCalculated())
@@ -775,7 +866,7 @@ void ClientDataSet::first()
 {
     checkActive();
     checkBrowseMode();
-    if (recordCount() == 0)
+    if (!hasRows())
         return;
     moveTo(0, true, false);
 }
@@ -793,7 +884,9 @@ int ClientDataSet::moveBy(int distance)
 {
     checkActive();
     checkBrowseMode();
-    const int n = recordCount();
+    if (distance > 0)
+        fetchUpTo(qint64(m_pos) + distance + 1);
+    const int n = fetchedRecordCount();
     if (n == 0 || distance == 0)
         return 0;
     const int target = int(std::clamp<qint64>(qint64(m_pos) + distance, 0, n - 1));
@@ -818,15 +911,16 @@ void ClientDataSet::setRecNo(int recNo)
 {
     checkActive();
     checkBrowseMode();
-    if (recordCount() == 0)
+    if (!hasRows())
         return;
-    moveTo(std::clamp(recNo, 1, recordCount()) - 1, false, false);
+    fetchUpTo(recNo);
+    moveTo(std::clamp(recNo, 1, fetchedRecordCount()) - 1, false, false);
 }
 
 void ClientDataSet::setViewCurrentRow(int row)
 {
     checkActive();
-    if (row < 0 || row >= viewRowCount() || row == viewCurrentRow())
+    if (row < 0 || (row >= fetchedViewRowCount() && !fetchUpTo(qint64(row) + 1)) || row == viewCurrentRow())
         return;
     const RowId target = order()[storedPositionOfView(row)];
     checkBrowseMode();
@@ -846,8 +940,8 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value, Loca
         options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString keyText = value.toString();
     const QVariant key = asText ? QVariant() : f->converted(value, false);
-    const int n = recordCount();
-    for (int i = 0; i < n; ++i) {
+    // Rows not read yet are read a packet at a time, only as far as the search goes.
+    for (int i = 0; fetchUpTo(qint64(i) + 1); ++i) {
         const QVariant v = viewValue(i, f);
         bool match;
         if (value.isNull())
@@ -888,7 +982,7 @@ void ClientDataSet::edit()
     checkActive();
     if (isEditing())
         return;
-    if (recordCount() == 0) {
+    if (!hasRows()) {
         insert();
         return;
     }
@@ -921,7 +1015,7 @@ void ClientDataSet::beginInsert(bool append)
     checkCanModify();
     call(m_beforeInsert);
     call(m_beforeScroll);
-    const int n = recordCount();
+    const int n = append ? recordCount() : fetchedRecordCount();
     if (append && n > 0)
         m_pos = n - 1;
     m_insertPos = append ? n : std::max(m_pos, 0);
@@ -975,7 +1069,7 @@ void ClientDataSet::post()
     else
         storeInsert();
     endEditSession();
-    m_bof = m_eof = recordCount() == 0;
+    m_bof = m_eof = !hasRows();
     setState(DataSetState::Browse);
     notifyState();
     notifyDataSetChanged();
@@ -993,7 +1087,7 @@ void ClientDataSet::cancel()
     endEditSession();
     if (inserting)
         ++m_calcEpoch;
-    m_bof = m_eof = recordCount() == 0;
+    m_bof = m_eof = !hasRows();
     setState(DataSetState::Browse);
     notifyState();
     notifyDataSetChanged();
@@ -1019,7 +1113,7 @@ void ClientDataSet::deleteRecord()
         cancel();
         return;
     }
-    if (recordCount() == 0)
+    if (!hasRows())
         throw DataSetError(
             QStringLiteral("Data set %1 is empty: there is no row to delete").arg(quoted(objectName())));
     checkCanModify();
@@ -1035,8 +1129,9 @@ void ClientDataSet::deleteRecord()
         m_natural.erase(m_natural.begin() + naturalPosition(id));
     order().erase(order().begin() + m_pos);
     freeRow(id);
-    m_pos = std::min(m_pos, recordCount() - 1);
-    m_bof = m_eof = recordCount() == 0;
+    fetchUpTo(qint64(m_pos) + 1); // the row after the deleted one may not be read yet
+    m_pos = std::min(m_pos, fetchedRecordCount() - 1);
+    m_bof = m_eof = fetchedRecordCount() == 0;
     ++m_calcEpoch;
     setState(DataSetState::Browse);
     if (wasEditing)
@@ -1053,8 +1148,8 @@ void ClientDataSet::cancelUpdates()
     const int keep = m_pos;
     std::vector<QList<QVariant>> loaded = m_loaded;
     installRows(std::move(loaded));
-    m_pos = recordCount() == 0 ? -1 : std::clamp(keep, 0, recordCount() - 1);
-    m_bof = m_eof = recordCount() == 0;
+    m_pos = fetchedRecordCount() == 0 ? -1 : std::clamp(keep, 0, fetchedRecordCount() - 1);
+    m_bof = m_eof = fetchedRecordCount() == 0;
     notifyDataSetChanged();
 }
 
@@ -1075,6 +1170,12 @@ void ClientDataSet::setIndexFieldNames(const QString &fieldName)
             m_indexFieldNames = previousNames;
             m_indexField = previous;
             throw;
+        }
+        if (m_indexField) {
+            // Ordering needs every row; read the rest in the loaded order first.
+            m_indexField = nullptr;
+            fetchAll();
+            bindIndex();
         }
         applyIndex();
         if (hadRow)

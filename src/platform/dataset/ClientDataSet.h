@@ -3,6 +3,12 @@
 // sums kept as rows change, a change log that can be cancelled, ordering by a field, and
 // notifications to data sources (and through them to controls and item models).
 //
+// Rows are read from the result all at open, or in packets (setPacketRecords): then the data set
+// keeps the result and reads the next packet whenever a row beyond those read is needed, and
+// everything that answers for all rows reads the rest first (recordCount, last, an order by a
+// field, a sum's value, append, copying, and locate until it finds the row). Seen from outside
+// it holds every row of the result; only fetchedRecordCount() and allRowsFetched() tell.
+//
 // Editing works on a copy of the current row (or on a new row): fields read and write that copy,
 // Post stores it, Cancel drops it. A handler that throws (Abort or any error) stops the operation
 // it belongs to and leaves the data set as it was before that operation.
@@ -71,9 +77,9 @@ public:
     Aggregate *aggregateByName(const QString &name) const; // throws DataSetError
 
     // --- Opening and closing ------------------------------------------------------------------
-    // Reads every row of the result. BeforeOpen runs first; then AfterOpen and, when there is a
-    // row, AfterScroll. On an error while reading, the data set stays closed. Opening an open data
-    // set is an error: close it first.
+    // Reads the rows of the result (all, or the first packet). BeforeOpen runs first; then AfterOpen and,
+    // when there is a row, AfterScroll. On an error while reading, the data set stays closed. Opening an open
+    // data set is an error: close it first.
     void open(std::unique_ptr<QueryResult> result);
     // Where open() and refresh() get their result (the statement of the data layer).
     void setProvider(Provider provider) { m_provider = std::move(provider); }
@@ -87,6 +93,23 @@ public:
     bool isActive() const { return m_state != DataSetState::Inactive; }
     DataSetState state() const { return m_state; }
     bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+
+    // --- Reading in packets -------------------------------------------------------------------
+    // Rows read from the result at a time: -1 (the default, and any value below 1) reads every
+    // row at open; n reads n rows at open and the next n whenever a row past them is wanted.
+    // Takes effect at the next open or refresh. The result, and the cursor under it, is kept
+    // until its last row was read or the data set closes.
+    void setPacketRecords(int rows) { m_packetRecords = rows; }
+    int packetRecords() const { return m_packetRecords; }
+    // Stored rows read so far, without reading more.
+    int fetchedRecordCount() const { return int(order().size()); }
+    bool allRowsFetched() const { return !m_result; }
+    // Reads the next packet (nothing when all rows are read).
+    void fetchMore();
+    void fetchAll();
+    // Lets go of the result without reading the rest: the rows not read yet are left out as if
+    // the result had ended there. For an owner about to destroy what the result reads from.
+    void abandonResult();
 
     // Replaces the whole content with the stored rows of source, in its current order: closes
     // this data set if open and opens it with the source's data fields (name, type, width,
@@ -109,9 +132,9 @@ public:
     // inserting); 0 when there is none.
     int recNo() const;
     void setRecNo(int recNo);
-    // Stored rows; a row being inserted counts once posted.
-    int recordCount() const { return int(order().size()); }
-    bool isEmpty() const { return recordCount() == 0 && m_state != DataSetState::Insert; }
+    // Stored rows (reading every row of the result first); a row being inserted counts once posted.
+    int recordCount() const;
+    bool isEmpty() const { return !hasRows() && m_state != DataSetState::Insert; }
     // Moves to the first row, in the current order, whose field equals value (text fields compare
     // texts, with the options); returns false and stays when there is none.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
@@ -191,8 +214,10 @@ public:
 
     // --- Views --------------------------------------------------------------------------------
     // Rows as a grid shows them: the stored rows in the current order with, while inserting, the
-    // new row at its place. Row numbers are 0-based.
+    // new row at its place. Row numbers are 0-based. viewRowCount reads every row of the result;
+    // fetchedViewRowCount counts the rows read so far.
     int viewRowCount() const;
+    int fetchedViewRowCount() const;
     int viewCurrentRow() const; // -1 when there is no row
     QVariant viewValue(int row, const Field *field) const;
     // Makes a view row current: posts or cancels a pending edit of another row first.
@@ -245,7 +270,12 @@ private:
     void assign(Field *field, const QVariant &value);
 
     // rows
-    void loadRows(QueryResult &result);
+    void loadRows(std::unique_ptr<QueryResult> result);
+    // Reads rows of the kept result until `rows` stored rows are read or the result ends; true
+    // when there are that many. Const because it only reads in what the data set already holds.
+    bool fetchUpTo(qint64 rows) const;
+    void readFromResult(qint64 rows);
+    bool hasRows() const { return fetchUpTo(1); }
     void installRows(std::vector<QList<QVariant>> rows);
     void dropRows();
     RowId newRow(QList<QVariant> data);
@@ -297,6 +327,12 @@ private:
     std::vector<RowId> m_sorted;  // the order by m_indexField
     qint64 m_nextSeq = 0;
     std::vector<QList<QVariant>> m_loaded; // the change log's starting point, shared with the rows
+
+    // The result still holding rows not read, and how its columns map onto the data slots.
+    std::unique_ptr<QueryResult> m_result;
+    std::vector<int> m_resultColumnOfSlot;
+    std::vector<const Field *> m_resultFieldOfSlot;
+    int m_packetRecords = -1;
 
     DataSetState m_state = DataSetState::Inactive;
     int m_pos = -1;

@@ -7,6 +7,8 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 
+#include <QScopedValueRollback>
+
 namespace platform {
 
 class DataSetModel::Link : public DataLink
@@ -19,7 +21,12 @@ protected:
     void stateChanged() override { m_model->rowsChanged(); }
     void recordChanged(Field *field) override { m_model->fieldChanged(field); }
     void dataSetChanged() override { m_model->rowsChanged(); }
-    void dataSetScrolled() override { m_model->syncCurrentRow(); }
+    void dataSetScrolled() override
+    {
+        // A move may have read rows the model does not show yet.
+        m_model->syncRows();
+        m_model->syncCurrentRow();
+    }
 
 private:
     DataSetModel *m_model;
@@ -51,10 +58,11 @@ Field *DataSetModel::fieldAt(int column) const
 // The data set opened, closed, got other fields, or the source points elsewhere.
 void DataSetModel::rebuild()
 {
+    const QScopedValueRollback<bool> changing(m_changing, true);
     beginResetModel();
     ClientDataSet *ds = m_link->dataSet();
     m_columns = ds && ds->isActive() ? ds->fields() : QList<Field *>();
-    m_rows = ds ? ds->viewRowCount() : 0;
+    m_rows = ds ? ds->fetchedViewRowCount() : 0;
     endResetModel();
     syncCurrentRow();
 }
@@ -64,7 +72,8 @@ void DataSetModel::rebuild()
 void DataSetModel::syncRows()
 {
     const ClientDataSet *ds = m_link->dataSet();
-    const int rows = ds ? ds->viewRowCount() : 0;
+    const int rows = ds ? ds->fetchedViewRowCount() : 0;
+    const QScopedValueRollback<bool> changing(m_changing, true);
     if (rows > m_rows) {
         beginInsertRows({}, m_rows, rows - 1);
         m_rows = rows;
@@ -103,6 +112,22 @@ void DataSetModel::fieldChanged(Field *field)
     // Calculated fields may follow any field, so the whole row is read again.
     Q_UNUSED(field);
     Q_EMIT dataChanged(index(m_currentRow, 0), index(m_currentRow, int(m_columns.size()) - 1));
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    const ClientDataSet *ds = m_link->dataSet();
+    return !parent.isValid() && ds && ds->isActive() && !ds->allRowsFetched();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    ClientDataSet *ds = m_link->dataSet();
+    // Views ask from the signals of a change too; the rows come after it, at their next request.
+    if (parent.isValid() || m_changing || !ds || !ds->isActive() || ds->allRowsFetched())
+        return;
+    if (guarded([ds] { ds->fetchMore(); }))
+        syncRows();
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const

@@ -4,6 +4,9 @@
 // not editable. While a row is being inserted it appears at its place. The model follows the
 // data source when it is pointed at another data set.
 //
+// A data set that reads its rows in packets shows the rows read so far; a view asks for more
+// (canFetchMore, fetchMore) as it scrolls to the end.
+//
 // The current row is kept in step both ways: currentRowChanged() reports the data set's current
 // row, setCurrentRow() moves the data set. An edit in the grid (setData) moves to the row, puts
 // the data set into Edit state through the data source and assigns the field, running its
@@ -43,6 +46,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
 
     // The data set's current row, -1 when there is none.
     int currentRow() const { return m_currentRow; }
@@ -69,6 +74,7 @@ private:
     QList<Field *> m_columns;
     int m_rows = 0;
     int m_currentRow = -1;
+    bool m_changing = false; // rows are being inserted, removed or reset
 };
 
 } // namespace platform

@@ -1,0 +1,172 @@
+// The header list of a store with more bills than one packet, on a real database: the list opens
+// with its first packet and the first bill's lines, answers for every bill, keeps its cursor
+// between packets and lets go of it at close; a statement run again under an unfinished result
+// is refused instead of feeding that result another run's rows.
+#include "TestDatabase.h"
+#include "TestPaths.h"
+#include "data/Attachment.h"
+#include "data/BillDataSets.h"
+#include "data/BrowsingConnection.h"
+#include "data/ConnectionConfig.h"
+#include "data/FbError.h"
+#include "data/Statement.h"
+#include "data/StatementResult.h"
+#include "data/Transaction.h"
+#include "platform/dataset/Aggregate.h"
+#include "platform/dataset/Field.h"
+
+#include <gtest/gtest.h>
+
+using namespace data;
+
+namespace {
+
+const QString kKind = QStringLiteral("總部");
+constexpr int kBills = 250;
+
+QString billId(int i)
+{
+    return QStringLiteral("20261201%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+class HeaderPacketsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_database = testsupport::copyOfSchemaDatabase();
+        m_hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
+        ConnectionConfig::write(m_hostDir, QStringLiteral("Lumeko"), m_database, QStringLiteral("SYSDBA"));
+        Attachment db = Attachment::open(testsupport::embeddedParams(m_database));
+        {
+            Transaction t(db);
+            Statement header(t, QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, "
+                                               "BILL_DATE) VALUES (:M, :K, :D)"));
+            for (int i = 1; i <= kBills; ++i) {
+                header.bind(QStringLiteral("M"), billId(i))
+                    .bind(QStringLiteral("K"), kKind)
+                    .bind(QStringLiteral("D"),
+                          i % 2 ? QStringLiteral("2026/12/01") : QStringLiteral("2026/11/30"));
+                header.execute(t);
+            }
+            Statement line(t, QStringLiteral("INSERT INTO INSTORAGEBK_SUB (MASTERBILLID, KEYINTIME, PROD_ID, "
+                                             "AMT) VALUES (:M, :K, :P, :A)"));
+            for (int i = 1; i <= 3; ++i) {
+                line.bind(QStringLiteral("M"), billId(kBills))
+                    .bind(QStringLiteral("K"), QStringLiteral("261201-100000 0%1").arg(i))
+                    .bind(QStringLiteral("P"), QStringLiteral("P%1").arg(i))
+                    .bind(QStringLiteral("A"), 10.0 * i);
+                line.execute(t);
+            }
+            t.commit();
+        }
+        db.detach();
+        m_browsing = std::make_unique<BrowsingConnection>(m_hostDir);
+        m_sets = std::make_unique<BillDataSets>(*m_browsing, [] { return false; });
+    }
+
+    platform::ClientDataSet &headers() { return m_sets->CDS_Instorage; }
+    QString current() { return headers().fieldByName(QStringLiteral("MASTERBILLID"))->asString(); }
+
+    QString m_database;
+    QString m_hostDir;
+    std::unique_ptr<BrowsingConnection> m_browsing;
+    std::unique_ptr<BillDataSets> m_sets;
+};
+
+} // namespace
+
+TEST_F(HeaderPacketsTest, TheListOpensWithItsFirstPacketAndTheFirstBillsLines)
+{
+    m_sets->openHeadersOfKind(kKind);
+    EXPECT_EQ(headers().fetchedRecordCount(), BillDataSets::headerPacketRecords());
+    EXPECT_FALSE(headers().allRowsFetched());
+    EXPECT_FALSE(m_sets->prepared(BillDataSets::linesOfBillSql()).isOpen());
+    EXPECT_EQ(current(), billId(kBills));
+    EXPECT_TRUE(m_sets->listLoaded());
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 3);
+    EXPECT_DOUBLE_EQ(m_sets->SUB_Total()->asFloat(), 60);
+    EXPECT_EQ(headers().fetchedRecordCount(), BillDataSets::headerPacketRecords());
+}
+
+TEST_F(HeaderPacketsTest, TheListAnswersForEveryBillAndMovesLoadTheirLines)
+{
+    m_sets->openHeadersOfKind(kKind);
+    ASSERT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), billId(120)));
+    EXPECT_EQ(headers().recNo(), kBills - 120 + 1);
+    EXPECT_FALSE(headers().allRowsFetched()); // found before the last packet
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 0);
+    headers().last();
+    EXPECT_EQ(current(), billId(1));
+    EXPECT_EQ(headers().recordCount(), kBills);
+    EXPECT_TRUE(headers().allRowsFetched());
+    headers().first();
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 3);
+}
+
+TEST_F(HeaderPacketsTest, ThePeriodListReadsInPacketsToo)
+{
+    m_sets->openHeadersOfPeriod(kKind, QStringLiteral("2026/11"));
+    EXPECT_EQ(current(), billId(kBills));
+    EXPECT_EQ(headers().fetchedRecordCount(), BillDataSets::headerPacketRecords());
+    EXPECT_EQ(headers().recordCount(), kBills / 2);
+    m_sets->openHeadersOfPeriod(kKind, QStringLiteral("2026/12"));
+    EXPECT_EQ(current(), billId(kBills - 1));
+    EXPECT_EQ(headers().recordCount(), kBills / 2);
+}
+
+TEST_F(HeaderPacketsTest, ClosingTheListClosesItsCursor)
+{
+    m_sets->openHeadersOfKind(kKind);
+    m_sets->closeHeaders();
+    EXPECT_FALSE(headers().isActive());
+    EXPECT_FALSE(m_sets->prepared(BillDataSets::headersOfKindSql()).isOpen());
+}
+
+TEST_F(HeaderPacketsTest, TakingTheListsStatementReadsTheRestOfTheListFirst)
+{
+    m_sets->openHeadersOfKind(kKind);
+    Statement &statement = m_sets->prepared(BillDataSets::headersOfKindSql());
+    EXPECT_TRUE(headers().allRowsFetched());
+    statement.bind(QStringLiteral("BILL_KIND"), QStringLiteral("分店"));
+    statement.open(m_browsing->readTransaction());
+    EXPECT_FALSE(statement.next());
+    EXPECT_EQ(headers().recordCount(), kBills);
+    headers().last();
+    EXPECT_EQ(current(), billId(1));
+}
+
+TEST_F(HeaderPacketsTest, ARefreshReadsTheListAgainInPacketsKeepingTheBill)
+{
+    m_sets->openHeadersOfKind(kKind);
+    headers().setRecNo(150);
+    headers().refresh();
+    EXPECT_EQ(headers().recNo(), 150);
+    EXPECT_EQ(current(), billId(kBills - 149));
+    EXPECT_EQ(headers().recordCount(), kBills);
+}
+
+TEST(StatementResultRunsTest, AResultWhoseStatementRanAgainRefusesToReadOn)
+{
+    Attachment db = Attachment::open(testsupport::embeddedParams(testsupport::newEmptyDatabase()));
+    db.executeImmediate(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    db.executeImmediate(QStringLiteral("INSERT INTO T SELECT 1 FROM RDB$DATABASE UNION ALL SELECT 2 FROM "
+                                       "RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE"));
+    Transaction t(db, TransactionKind::ReadOnly);
+    Statement s(t, QStringLiteral("SELECT N FROM T WHERE N >= :N ORDER BY N"));
+    s.bind(QStringLiteral("N"), 1);
+    s.open(t);
+    platform::ClientDataSet ds;
+    ds.setPacketRecords(1);
+    ds.open(std::make_unique<StatementResult>(s));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("N"))->asInteger(), 1);
+
+    s.bind(QStringLiteral("N"), 3);
+    s.open(t); // another run of the same statement
+    EXPECT_THROW(ds.last(), FbError);
+    EXPECT_EQ(ds.fetchedRecordCount(), 1);
+    ds.close(); // letting go of the stale result leaves the new run's cursor alone
+    ASSERT_TRUE(s.isOpen());
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.value(0).toInt(), 3);
+}

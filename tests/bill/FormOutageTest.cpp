@@ -85,8 +85,9 @@ protected:
     int storedBills()
     {
         DbProbe db(m_server.params(m_file));
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM INSTORAGEBK_MASTER WHERE NOTE = :N"),
-                         {{QStringLiteral("N"), QStringLiteral("typed before the outage")}})
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM INSTORAGEBK_MASTER WHERE NOTE = :N"),
+                    {{QStringLiteral("N"), QStringLiteral("typed before the outage")}})
             .toInt();
     }
 

@@ -4,8 +4,10 @@
 #include "bill/BillCommands.h"
 #include "bill/BillSaving.h"
 #include "bill/ChangeGuards.h"
+#include "billform/CompanionCommands.h"
 #include "billform/LineGridColumns.h"
 #include "billform/PeriodBrowsing.h"
+#include "billform/ProductMaintenanceLibrary.h"
 #include "billform/QueryCommands.h"
 #include "billform/QueryDialogs.h"
 #include "data/BillDataSets.h"
@@ -87,6 +89,7 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     connect(m_headerRules.get(), &HeaderRules::dropDownRequested, this,
             &DrovemarleFormLogic::dropDownRequested);
     m_headerRules->install();
+    makeCompanions(hostDir);
     m_queryCommands = std::make_unique<QueryCommands>(*m_data, m_view);
 }
 
@@ -114,6 +117,16 @@ void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Promp
                                                     [this] { return m_view.maskEdit1Text(); });
     m_guards->install();
     m_commands = std::make_unique<bill::BillCommands>(*m_data, prompter);
+}
+
+void DrovemarleFormLogic::makeCompanions(const QString &hostDir)
+{
+    m_companions =
+        std::make_unique<CompanionCommands>(*m_data, m_settings, hostDir, *m_programStarter, *m_busyCursor);
+    m_companions->setRepaint([this] { emit repaintRequested(); });
+    m_companions->install();
+    m_productMaintenance = std::make_unique<ProductMaintenanceLibrary>(*m_companions);
+    m_lineEntry->setProductMaintenance(m_productMaintenance.get());
 }
 
 void DrovemarleFormLogic::setDesktop(platform::Desktop &desktop)
@@ -295,6 +308,7 @@ void DrovemarleFormLogic::SpeedButton1Click()
 void DrovemarleFormLogic::SpeedButton2Click()
 {
     BaseDataFormLogic::SpeedButton2Click();
+    m_companions->print(componentName());
 }
 
 void DrovemarleFormLogic::DataSource1StateChange()
@@ -313,13 +327,21 @@ void DrovemarleFormLogic::SpeedButton3Click()
     m_commands->SpeedButton3Click([this] { PeriodBrowsing::periodQuery(*m_data, m_settings, m_view); });
 }
 
-void DrovemarleFormLogic::SpeedButton4Click() {}
+void DrovemarleFormLogic::SpeedButton4Click()
+{
+    m_companions->sendCheck();
+}
+
 void DrovemarleFormLogic::SpeedButton5Click()
 {
     m_commands->SpeedButton5Click(m_saving->accountingDate());
 }
 
-void DrovemarleFormLogic::bsSkinButton1Click() {}
+void DrovemarleFormLogic::bsSkinButton1Click()
+{
+    m_companions->readHandheldTerminal();
+}
+
 void DrovemarleFormLogic::bsSkinButton2Click()
 {
     // The button is enabled only while browsing; a click reaching it otherwise does nothing.
@@ -341,8 +363,27 @@ void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick()
 {
     m_headerRules->bsSkinDBEdit14ButtonClick();
 }
-void DrovemarleFormLogic::supplierLabelDblClick() {}
-void DrovemarleFormLogic::Action1Execute(FocusedControl) {}
+void DrovemarleFormLogic::supplierLabelDblClick()
+{
+    m_companions->maintainSuppliers();
+}
+
+void DrovemarleFormLogic::Action1Execute(FocusedControl focus)
+{
+    switch (focus) {
+    case FocusedControl::SupplierCombo:
+    case FocusedControl::EmployeeCombo:
+    case FocusedControl::DepartmentCombo:
+        m_companions->maintainSuppliers();
+        break;
+    case FocusedControl::LineGrid:
+        m_companions->maintainProducts();
+        break;
+    case FocusedControl::Other:
+        break;
+    }
+}
+
 void DrovemarleFormLogic::N1Click() {}
 void DrovemarleFormLogic::N2Click() {}
 void DrovemarleFormLogic::N3Click() {}
@@ -359,7 +400,11 @@ void DrovemarleFormLogic::MenuItem2Click()
     m_queryCommands->MenuItem2Click();
 }
 
-void DrovemarleFormLogic::historyProductClick() {}
+void DrovemarleFormLogic::historyProductClick()
+{
+    m_companions->historyProducts();
+}
+
 void DrovemarleFormLogic::monthItemClick(int month)
 {
     m_settings.period = PeriodBrowsing::withMonth(m_settings.period, month);
@@ -406,7 +451,14 @@ void DrovemarleFormLogic::N12Click()
 
 void DrovemarleFormLogic::bsSkinDBGrid1EditButtonClick(const QString &) {}
 void DrovemarleFormLogic::bsSkinDBGrid1TitleClick(const QString &) {}
-void DrovemarleFormLogic::bandMouseMove() {}
-void DrovemarleFormLogic::SpeedButtonNMouseDown() {}
+void DrovemarleFormLogic::bandMouseMove()
+{
+    m_companions->publishSupplier();
+}
+
+void DrovemarleFormLogic::SpeedButtonNMouseDown()
+{
+    m_companions->publishClose();
+}
 
 } // namespace billform

@@ -51,6 +51,8 @@ struct BillSettings;
 namespace billform {
 
 class QueryCommands;
+class CompanionCommands;
+class ProductMaintenanceLibrary;
 class QueryDialogs;
 
 class DrovemarleFormLogic : public baseform::BaseDataFormLogic
@@ -84,8 +86,12 @@ public:
     lines::LineEntry &lineEntry() const { return *m_lineEntry; }
     // Where key strokes and other desktop requests go: the focused control by default.
     void setDesktop(platform::Desktop &desktop);
-    // The product-maintenance library offered for an unknown code (unit mode 1); none by default.
+    // The product-maintenance library offered for an unknown code (unit mode 1); the host
+    // directory's library (through companions()) by default.
     void setProductMaintenance(lines::ProductMaintenance *maintenance);
+    // Printing, the send-check program, the maintenance, purchase-history and handheld-terminal
+    // libraries, and the supplier code published to the purchase-history window.
+    CompanionCommands &companions() const { return *m_companions; }
     // The rules behind the header controls (new-header defaults, supplier, buyer, source order,
     // project, allowance, return mode, bill-date entry, display refresh), installed at creation.
     HeaderRules &headerRules() const { return *m_headerRules; }
@@ -121,7 +127,7 @@ public:
 
     // --- Toolbar (base handlers plus the form's part) -------------------------------------------
     void SpeedButton1Click() override; // the gate, then the bill search
-    void SpeedButton2Click() override; // the gate, then printing (later work)
+    void SpeedButton2Click() override; // the gate, then printing
     // The base status text; then: insert state asks for the focus in MaskEdit1
     // (focusRequested("MaskEdit1")); "單據覆製" is enabled only while browsing.
     void DataSource1StateChange() override;
@@ -182,6 +188,8 @@ signals:
     void dropDownRequested(const QString &componentName);
     // The close step is done: free the form.
     void freeRequested();
+    // Show the form's contents now (a long import shows each line as it is added).
+    void repaintRequested();
 
 private:
     void bindHandlers();
@@ -194,6 +202,7 @@ private:
     void showStepAccountingLink();
     void showStepBillIni();
     void makeBillSaving(const QString &hostDir, platform::Prompter &prompter);
+    void makeCompanions(const QString &hostDir);
 
     settings::BillSettings &m_settings;
     DrovemarleViewState m_view;
@@ -209,6 +218,8 @@ private:
     std::unique_ptr<bill::ChangeGuards> m_guards; // unbinds its handlers too
     std::unique_ptr<bill::BillCommands> m_commands;
     std::unique_ptr<HeaderRules> m_headerRules; // goes before saving, for the same reason
+    std::unique_ptr<CompanionCommands> m_companions; // unbinds its data source from the header list
+    std::unique_ptr<ProductMaintenanceLibrary> m_productMaintenance;
     QueryDialogs *m_queryDialogs = nullptr;
     std::unique_ptr<QueryCommands> m_queryCommands;
 };

@@ -40,6 +40,10 @@ struct BillSettings
     // BUY_CLASS of every new bill: "U", "S" or empty; changed only by the purchase-kind question.
     QString buyClass;
 
+    // The code the product- or supplier-maintenance library reported last (its Ombrace): empty at
+    // load, kept while the module lives; product resolution reads it after creating a product.
+    QString createdCode;
+
     // The module's one record, empty (texts empty, numbers 0) until the first show step.
     static BillSettings &instance();
 };

@@ -81,6 +81,8 @@ void QueryCommands::N12Click()
     const LastSearch search = m_dialogs->lastSearch();
     const QString billId = pickedBillId();
     if (!search.isEmpty()) {
+        // Closed first: a list still reading from the same statement would read all its rest.
+        m_sets.closeHeaders();
         data::Statement &statement = m_sets.prepared(search.command);
         statement.bind(QStringLiteral("PATTERN"), search.pattern);
         m_sets.openHeaders(statement);

@@ -16,7 +16,9 @@
 #include "data/Transaction.h"
 #include "data/WritingConnection.h"
 #include "lines/BillTotals.h"
+#include "lines/LineChangeGuards.h"
 #include "lines/LineEntry.h"
+#include "lines/LineGridInteraction.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/DetachedProgramStarter.h"
@@ -82,6 +84,10 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     view.productCodeIndex = [this] { return m_view.productCodeIndex(); };
     view.setUnitMenuCaptions = [this](const QStringList &captions) { m_view.setUnitMenuCaptions(captions); };
     m_lineEntry = std::make_unique<lines::LineEntry>(*m_data, m_settings, prompter, *m_focusDesktop, view);
+    m_lineGuards =
+        std::make_unique<lines::LineChangeGuards>(m_data->CDS_Instorage, m_data->CDS_InstorageSub, prompter);
+    m_lineGuards->install();
+    m_lineGrid = std::make_unique<lines::LineGridInteraction>(*m_data, prompter, *m_focusDesktop);
     makeBillSaving(hostDir, prompter);
     m_headerRules =
         std::make_unique<HeaderRules>(*m_data, m_settings, m_view, prompter, m_lineEntry->totals());
@@ -132,6 +138,7 @@ void DrovemarleFormLogic::makeCompanions(const QString &hostDir)
 void DrovemarleFormLogic::setDesktop(platform::Desktop &desktop)
 {
     m_lineEntry->setDesktop(desktop);
+    m_lineGrid->setDesktop(desktop);
 }
 
 void DrovemarleFormLogic::setProductMaintenance(lines::ProductMaintenance *maintenance)
@@ -384,12 +391,36 @@ void DrovemarleFormLogic::Action1Execute(FocusedControl focus)
     }
 }
 
-void DrovemarleFormLogic::N1Click() {}
-void DrovemarleFormLogic::N2Click() {}
-void DrovemarleFormLogic::N3Click() {}
-void DrovemarleFormLogic::N11Click() {}
-void DrovemarleFormLogic::N21Click() {}
-void DrovemarleFormLogic::N31Click() {}
+void DrovemarleFormLogic::N1Click()
+{
+    m_lineGrid->insertLine();
+}
+
+void DrovemarleFormLogic::N2Click()
+{
+    m_lineGrid->deleteLine();
+}
+
+void DrovemarleFormLogic::N3Click()
+{
+    m_lineGrid->cancelLine();
+}
+
+void DrovemarleFormLogic::N11Click()
+{
+    m_lineGrid->chooseUnit(m_view.unitMenuCaptions().value(0));
+}
+
+void DrovemarleFormLogic::N21Click()
+{
+    m_lineGrid->chooseUnit(m_view.unitMenuCaptions().value(1));
+}
+
+void DrovemarleFormLogic::N31Click()
+{
+    m_lineGrid->chooseUnit(m_view.unitMenuCaptions().value(2));
+}
+
 void DrovemarleFormLogic::MenuItem1Click()
 {
     m_queryCommands->MenuItem1Click();
@@ -449,8 +480,37 @@ void DrovemarleFormLogic::N12Click()
     m_queryCommands->N12Click();
 }
 
-void DrovemarleFormLogic::bsSkinDBGrid1EditButtonClick(const QString &) {}
-void DrovemarleFormLogic::bsSkinDBGrid1TitleClick(const QString &) {}
+void DrovemarleFormLogic::bsSkinDBGrid1EditButtonClick(const QString &fieldName)
+{
+    switch (lines::LineGridInteraction::menuForField(fieldName)) {
+    case lines::LineGridInteraction::Menu::ProductCode:
+        emit popupRequested(QStringLiteral("bsSkinPopupMenuCode"));
+        break;
+    case lines::LineGridInteraction::Menu::Unit:
+        m_view.setUnitMenuCaptions(m_lineGrid->unitCaptions());
+        emit popupRequested(QStringLiteral("PopupUnit"));
+        break;
+    case lines::LineGridInteraction::Menu::None:
+        break;
+    }
+}
+
+void DrovemarleFormLogic::bsSkinDBGrid1TitleClick(const QString &fieldName)
+{
+    m_lineGrid->sortByTitle(fieldName);
+}
+
+void DrovemarleFormLogic::bsSkinDBGrid1KeyPress(QChar key, int gridColumn)
+{
+    m_lineGrid->keyPress(key, gridColumn, m_view.lastInputColumnIndex());
+}
+
+void DrovemarleFormLogic::bsSkinDBGrid1MouseMove(const QString &currentField)
+{
+    // The hint on show goes first; a new one shows once the mouse rests.
+    m_view.setGridHint(QString());
+    m_view.setGridHint(m_lineGrid->hint(currentField));
+}
 void DrovemarleFormLogic::bandMouseMove()
 {
     m_companions->publishSupplier();

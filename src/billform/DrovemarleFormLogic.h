@@ -34,7 +34,9 @@ class ChangeGuards;
 } // namespace bill
 
 namespace lines {
+class LineChangeGuards;
 class LineEntry;
+class LineGridInteraction;
 class ProductMaintenance;
 } // namespace lines
 
@@ -84,6 +86,10 @@ public:
     DrovemarleViewState &viewState() { return m_view; }
     // The line rules, totals and product resolution bound to the line list.
     lines::LineEntry &lineEntry() const { return *m_lineEntry; }
+    // The line grid's menus, keys, hints and sorting; the line change guards bound to the line
+    // list's BeforeEdit, BeforeInsert and BeforeDelete.
+    lines::LineGridInteraction &lineGrid() const { return *m_lineGrid; }
+    lines::LineChangeGuards &lineGuards() const { return *m_lineGuards; }
     // Where key strokes and other desktop requests go: the focused control by default.
     void setDesktop(platform::Desktop &desktop);
     // The product-maintenance library offered for an unknown code (unit mode 1); the host
@@ -149,11 +155,13 @@ public:
     void Action1Execute(FocusedControl focus); // Ctrl+F1: maintenance libraries
 
     // --- Menus (later work fills them) ----------------------------------------------------------
-    // bsSkinPopupMenu1 (line grid): "新增明細", "刪除明細", "取消編輯".
+    // bsSkinPopupMenu1 (line grid): "新增明細" (a new line before the current one), "刪除明細"
+    // (after Yes, the current line goes), "取消編輯" (its pending changes are dropped).
     void N1Click();
     void N2Click();
     void N3Click();
-    // PopupUnit: the three unit entries.
+    // PopupUnit: the three unit entries; each puts the line into editing and sets V_UNIT to the
+    // entry's caption.
     void N11Click();
     void N21Click();
     void N31Click();
@@ -174,8 +182,18 @@ public:
     void N12Click();
 
     // --- Line grid (later work fills them) --------------------------------------------------------
+    // The ellipsis of the current cell: TEMPPRODID asks for the product-code menu, V_UNIT captions
+    // the unit menu from the line and asks for it (popupRequested).
     void bsSkinDBGrid1EditButtonClick(const QString &fieldName);
+    // A title click: the lines ordered by that column's field (序: entry order).
     void bsSkinDBGrid1TitleClick(const QString &fieldName);
+    // A key typed (a character; Enter is '\r') in the grid or in the header boxes sharing its key
+    // handler, with the grid's current column: Enter moves on, and past the last-input column
+    // the grid wraps to the next line's product code (key strokes to the desktop).
+    void bsSkinDBGrid1KeyPress(QChar key, int gridColumn);
+    // The mouse moved over the grid with the cell cursor in currentField: the grid hint is
+    // withdrawn and set again (stock for V_QTY, prices for V_PRICE, none otherwise).
+    void bsSkinDBGrid1MouseMove(const QString &currentField);
     // The mouse over the top band (the supplier code to the purchase-history window) and pressed
     // on "關閉" (the word "Close").
     void bandMouseMove();
@@ -186,6 +204,8 @@ signals:
     void focusRequested(const QString &componentName);
     // Drop down the list of the control of that component name.
     void dropDownRequested(const QString &componentName);
+    // Pop up the menu of that component name at the mouse cursor.
+    void popupRequested(const QString &menuName);
     // The close step is done: free the form.
     void freeRequested();
     // Show the form's contents now (a long import shows each line as it is added).
@@ -211,13 +231,15 @@ private:
     std::unique_ptr<data::WritingConnection> m_writing;
     std::unique_ptr<data::BillDataSets> m_data;
     std::unique_ptr<platform::Desktop> m_focusDesktop;
-    std::unique_ptr<lines::LineEntry> m_lineEntry; // goes before the data sets it is bound to
+    std::unique_ptr<lines::LineEntry> m_lineEntry;         // goes before the data sets it is bound to
+    std::unique_ptr<lines::LineChangeGuards> m_lineGuards; // unbinds its handlers too
+    std::unique_ptr<lines::LineGridInteraction> m_lineGrid;
     std::unique_ptr<platform::ProgramStarter> m_programStarter;
     std::unique_ptr<platform::BusyCursor> m_busyCursor;
     std::unique_ptr<bill::BillSaving> m_saving;   // goes first: it unbinds its handlers from the header list
     std::unique_ptr<bill::ChangeGuards> m_guards; // unbinds its handlers too
     std::unique_ptr<bill::BillCommands> m_commands;
-    std::unique_ptr<HeaderRules> m_headerRules; // goes before saving, for the same reason
+    std::unique_ptr<HeaderRules> m_headerRules;      // goes before saving, for the same reason
     std::unique_ptr<CompanionCommands> m_companions; // unbinds its data source from the header list
     std::unique_ptr<ProductMaintenanceLibrary> m_productMaintenance;
     QueryDialogs *m_queryDialogs = nullptr;

@@ -235,6 +235,7 @@ void DrovemarleHeaderPanel::build()
 
     m_keyDownControls = {dateEdit, billNo,     supplier, supplierName, sourceOrder,
                          project,  department, maskEdit, projectName};
+    m_gridKeyControls = {buyerName, buyer, warehouse, receiver, phone, address};
 }
 
 void DrovemarleHeaderPanel::bindViewState()

@@ -24,6 +24,9 @@ public:
 
     // The controls whose Enter moves on and Esc moves back.
     QList<QWidget *> keyDownControls() const { return m_keyDownControls; }
+    // The boxes that share the line grid's key handler: the buyer's name and code, the warehouse,
+    // the receiver's name, phone and address.
+    QList<QWidget *> gridKeyControls() const { return m_gridKeyControls; }
     // True while the rule of a control being left runs (the focus is on its way elsewhere).
     bool leavingControl() const { return m_leaving; }
 
@@ -42,5 +45,6 @@ private:
     QWidget *m_maskEdit = nullptr;
     QWidget *m_supplierLabel = nullptr;
     QList<QWidget *> m_keyDownControls;
+    QList<QWidget *> m_gridKeyControls;
     bool m_leaving = false;
 };

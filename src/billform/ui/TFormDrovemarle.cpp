@@ -9,6 +9,7 @@
 #include "billform/ui/DrovemarleVoucherPage.h"
 #include "billform/ui/FormKeyRules.h"
 #include "data/BillDataSets.h"
+#include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/dbwidgets/DBLookupCombo.h"
 #include "platform/dbwidgets/DBRadioGroup.h"
@@ -20,6 +21,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -35,6 +37,7 @@ namespace {
 constexpr int kClientWidth = 804;
 constexpr int kClientHeight = 509;
 constexpr int kQuickPage = 1;
+constexpr int kGridHintMs = 5000;
 
 using Logic = billform::DrovemarleFormLogic;
 
@@ -196,9 +199,19 @@ void TFormDrovemarle::buildLineGrid(QWidget *page)
     // Rows as high as a line of text needs, so that the lines of a bill show on a small form.
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
 
-    m_grid->setHint(m_logic->viewState().gridHint());
-    connect(&m_logic->viewState(), &billform::DrovemarleViewState::gridHintChanged, m_grid,
-            &platform::DBGrid::setHint);
+    // The hint's lines are separated by carriage returns; a tool tip breaks lines at line feeds.
+    auto showHint = [this](QString hint) {
+        m_grid->setHint(hint.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    };
+    showHint(m_logic->viewState().gridHint());
+    connect(&m_logic->viewState(), &billform::DrovemarleViewState::gridHintChanged, m_grid, showHint);
+    m_grid->setHintDuration(kGridHintMs);
+    connect(m_grid, &platform::DBGrid::mouseMoved, this, [this] {
+        const platform::Field *current = m_grid->currentField();
+        const QString field = current ? current->fieldName() : QString();
+        runCommand([this, field] { m_logic->bsSkinDBGrid1MouseMove(field); });
+    });
+    connect(m_grid, &platform::DBGrid::keyPressed, this, &TFormDrovemarle::gridKeyPressed);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menus->lineMenu()->popup(m_grid->viewport()->mapToGlobal(pos)); });
@@ -209,17 +222,26 @@ void TFormDrovemarle::buildLineGrid(QWidget *page)
     });
 }
 
-// The handler runs first (it captions the unit menu for the line); then the column's menu pops up
-// at the mouse cursor.
+// The logic decides which menu the cell's button opens (popupRequested).
 void TFormDrovemarle::gridEditButtonClicked(int column)
 {
     const QString field = m_grid->column(column).fieldName;
-    if (!runCommand([this, field] { m_logic->bsSkinDBGrid1EditButtonClick(field); }))
+    runCommand([this, field] { m_logic->bsSkinDBGrid1EditButtonClick(field); });
+}
+
+// The key handler the grid shares with six header boxes sees the keys that type a character, as
+// Enter does; key strokes sent by the desktop carry no character and pass it by.
+void TFormDrovemarle::gridKeyPressed(QKeyEvent *event)
+{
+    QChar typed;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        typed = QLatin1Char('\r');
+    else if (!event->text().isEmpty())
+        typed = event->text().at(0);
+    if (typed.isNull())
         return;
-    if (field.compare(QLatin1String("TEMPPRODID"), Qt::CaseInsensitive) == 0)
-        m_menus->codeMenu()->popup(QCursor::pos());
-    else if (field.compare(QLatin1String("V_UNIT"), Qt::CaseInsensitive) == 0)
-        m_menus->unitMenu()->popup(QCursor::pos());
+    const int column = m_grid->currentColumn();
+    runCommand([this, typed, column] { m_logic->bsSkinDBGrid1KeyPress(typed, column); });
 }
 
 // --- Keys ---------------------------------------------------------------------------------------
@@ -256,6 +278,8 @@ void TFormDrovemarle::buildKeyRules()
     m_keyRules->keepEnterIn(m_grid);
     for (QWidget *control : m_header->keyDownControls() + m_footer->keyDownControls())
         m_keyRules->addKeyDownControl(control);
+    for (QWidget *control : m_header->gridKeyControls())
+        control->installEventFilter(this);
 }
 
 QSize TFormDrovemarle::sizeHint() const
@@ -299,6 +323,10 @@ void TFormDrovemarle::bindLogic()
             });
     });
     connect(m_logic, &Logic::freeRequested, this, &TFormDrovemarle::releaseForm);
+    connect(m_logic, &Logic::popupRequested, this, [this](const QString &name) {
+        if (QMenu *menu = findChild<QMenu *>(name))
+            menu->popup(QCursor::pos());
+    });
 }
 
 void TFormDrovemarle::closeStep()
@@ -314,5 +342,8 @@ bool TFormDrovemarle::eventFilter(QObject *watched, QEvent *event)
         runCommand([this] { m_logic->SpeedButtonNMouseDown(); });
     else if (watched == button(Button::Search) && event->type() == QEvent::Resize)
         placeQueryMenuButton();
+    else if (event->type() == QEvent::KeyPress && m_header &&
+             m_header->gridKeyControls().contains(qobject_cast<QWidget *>(watched)))
+        gridKeyPressed(static_cast<QKeyEvent *>(event));
     return TFormBaseData::eventFilter(watched, event);
 }

@@ -17,6 +17,7 @@ class DrovemarleFooterPanel;
 class DrovemarleHeaderPanel;
 class DrovemarleMenus;
 class FormKeyRules;
+class QKeyEvent;
 class QTabWidget;
 
 namespace billform {
@@ -63,6 +64,7 @@ private:
     void buildKeyRules();
     void bindLogic();
     void gridEditButtonClicked(int column);
+    void gridKeyPressed(QKeyEvent *event);
     void placeQueryMenuButton();
 
     billform::DrovemarleFormLogic *m_logic = nullptr;

@@ -323,6 +323,8 @@ void TFormDrovemarle::bindLogic()
             });
     });
     connect(m_logic, &Logic::freeRequested, this, &TFormDrovemarle::releaseForm);
+    // A long import shows each line as it comes in, before control returns to the event loop.
+    connect(m_logic, &Logic::repaintRequested, this, [this] { repaint(); });
     connect(m_logic, &Logic::popupRequested, this, [this](const QString &name) {
         if (QMenu *menu = findChild<QMenu *>(name))
             menu->popup(QCursor::pos());

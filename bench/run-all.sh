@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark program (build/bin/bench_*); each prints its BENCH lines.
+# Builds (Release, into $BUILD_DIR, build-bench/ by default) and runs every benchmark program; each prints
+# its BENCH lines. The stores they measure on are generated on first use into $SUITE_BENCH_DIR
+# (/tmp/suite-bench by default; the largest takes some four minutes) and kept for later runs.
+# Arguments go to every program (--tiny: each measure once on small data, as the test run does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh >/dev/null
+export BUILD_DIR=${BUILD_DIR:-build-bench}
+BUILD_TYPE=${BUILD_TYPE:-Release} bash scripts/build.sh >/dev/null
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 status=0
-for program in build/bin/bench_*; do
+for program in "$BUILD_DIR"/bin/bench_*; do
   [ -x "$program" ] || continue
   echo "# $(basename "$program")"
   "$program" "$@" || status=$?

@@ -3,7 +3,8 @@
 // accounting link), against the engine floor measured in the same run: the same deletes and
 // inserts prepared and run raw in one transaction on an open attachment. The average-cost update
 // of a 1,000-line new bill is measured on its own, against the same statements run raw, each in
-// a transaction of its own. Each measure prints one BENCH line.
+// a transaction of its own. Each measure prints one BENCH line. --tiny runs each measure once
+// (the test run's check that none has rotted).
 #include "BenchTiming.h"
 #include "bill/AverageCostUpdate.h"
 #include "bill/BillSaving.h"
@@ -285,7 +286,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // Measures named on the command line run alone (all of them without names).
-    const QStringList only = app.arguments().mid(1);
+    QStringList only = app.arguments().mid(1);
+    const bool tiny = only.removeAll(QStringLiteral("--tiny")) > 0;
     auto wanted = [&](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -343,7 +345,7 @@ int main(int argc, char **argv)
                 continue;
             if (!sets.CDS_Instorage.locate(QStringLiteral("MASTERBILLID"), bill.billId))
                 throw std::runtime_error("the stored bill is not in the list");
-            const int reps = bill.lines.size() >= 1000 ? 9 : 21;
+            const int reps = tiny ? 1 : bill.lines.size() >= 1000 ? 9 : 21;
             std::vector<double> measured, floor;
             for (int r = -1; r < reps; ++r) { // one round to warm up
                 const double f = timeMs([&] { writeRaw(raw, bill); });
@@ -362,14 +364,16 @@ int main(int argc, char **argv)
         }
 
         // The average costs of the 1,000-line bill, as a new bill's save runs them.
-        if (!wanted("avgcost_1000"))
+        // The tiny run takes the 100-line bill: a 1,000-line update takes seconds.
+        const char *averagesName = tiny ? "avgcost_100" : "avgcost_1000";
+        if (!wanted(averagesName))
             return 0;
-        const RawBill &big = bills.back();
+        const RawBill &big = tiny ? bills[1] : bills.back();
         if (!sets.CDS_Instorage.locate(QStringLiteral("MASTERBILLID"), big.billId))
             throw std::runtime_error("the stored bill is not in the list");
         bill::AverageCostUpdate averages(writing);
         std::vector<double> measured, floor;
-        for (int r = 0; r < 5; ++r) {
+        for (int r = 0; r < (tiny ? 1 : 5); ++r) {
             floor.push_back(timeMs([&] { averageCostsRaw(raw, big); }));
             measured.push_back(timeMs([&] {
                 const bill::AverageCostUpdate::Outcome o =
@@ -378,7 +382,7 @@ int main(int argc, char **argv)
                     throw std::runtime_error("the average-cost update passed over lines");
             }));
         }
-        report("avgcost_1000", measured, floor);
+        report(averagesName, measured, floor);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_bill: %s\n", e.what());
         return 1;

@@ -2,7 +2,7 @@
 // 10,000 with a sum kept, ordering 100,000 rows by a text field, and memory per row. Each
 // measure prints one BENCH line; the floors are the same work done on plain standard
 // containers (reading the same rows into a vector, sorting the same texts), so the ratio is
-// what the engine adds.
+// what the engine adds. --tiny runs each measure once on small sizes (the test run's check).
 #include "BenchTiming.h"
 #include "GeneratedResult.h"
 #include "platform/dataset/Aggregate.h"
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <malloc.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -69,7 +70,10 @@ std::vector<QVariantList> readIntoVector(QueryResult &result)
     return rows;
 }
 
-constexpr int kBigRows = 100000;
+// The sizes of a run; --tiny makes them small.
+int kBigRows = 100000;
+int g_repetitions = 5;
+int g_posts = 1000;
 
 void memoryPerRow()
 {
@@ -90,7 +94,7 @@ void memoryPerRow()
         plain = residentBytes() - before;
     }
     malloc_trim(0);
-    std::printf("BENCH rss_100000 rss_mb=%.1f floor_mb=%.1f ratio=%.2f\n", engine / 1048576.0,
+    std::printf("BENCH rss_%d rss_mb=%.1f floor_mb=%.1f ratio=%.2f\n", kBigRows, engine / 1048576.0,
                 plain / 1048576.0, double(engine) / double(plain));
     std::printf("BENCH rss_per_row bytes=%ld floor_bytes=%ld ratio=%.2f\n", engine / kBigRows,
                 plain / kBigRows, double(engine) / double(plain));
@@ -99,7 +103,7 @@ void memoryPerRow()
 
 void openRows()
 {
-    constexpr int n = 5;
+    const int n = g_repetitions;
     const double engine = medianMs(n, [] {
         ClientDataSet ds("CDS_Big");
         ds.open(std::make_unique<GeneratedResult>(kBigRows));
@@ -108,12 +112,12 @@ void openRows()
         GeneratedResult result(kBigRows);
         const std::vector<QVariantList> rows = readIntoVector(result);
     });
-    printTime("open_100000", engine, plain, n);
+    printTime(kBigRows < 100000 ? "open_1000" : "open_100000", engine, plain, n);
 }
 
 void sortRows()
 {
-    constexpr int n = 5;
+    const int n = g_repetitions;
     ClientDataSet ds("CDS_Big");
     ds.open(std::make_unique<GeneratedResult>(kBigRows));
     const QString field = GeneratedResult::columns().at(GeneratedResult::nameColumn()).name;
@@ -130,7 +134,7 @@ void sortRows()
         std::vector<QString> copy = texts;
         std::stable_sort(copy.begin(), copy.end(), [](const QString &a, const QString &b) { return a < b; });
     });
-    printTime("sort_100000", median(times), plain, n);
+    printTime(kBigRows < 100000 ? "sort_1000" : "sort_100000", median(times), plain, n);
 }
 
 // Appends lines one by one into a line list with a sum of AMT, a calculated position, a data
@@ -160,7 +164,7 @@ void postLines(const char *name, int lines)
         enterLine(i);
         ds.post();
     }
-    constexpr int n = 1000;
+    const int n = g_posts;
     std::vector<double> times;
     for (int i = 0; i < n; ++i) {
         enterLine(lines + i);
@@ -173,12 +177,17 @@ void postLines(const char *name, int lines)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--tiny") {
+        kBigRows = 1000;
+        g_repetitions = 1;
+        g_posts = 10;
+    }
     memoryPerRow();
     openRows();
     postLines("post_line_100", 100);
-    postLines("post_line_10000", 10000);
+    postLines(kBigRows < 100000 ? "post_line_1000" : "post_line_10000", kBigRows / 10);
     sortRows();
     return 0;
 }

@@ -56,14 +56,14 @@ QString BenchDatabase::path()
     return QStringLiteral("/tmp/suite-bench/lines-100k.fdb");
 }
 
-BenchCodes BenchDatabase::prepare(const QString &path)
+BenchCodes BenchDatabase::prepare(const QString &path, long long products)
 {
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         suitedb::GeneratorOptions options;
-        options.products = 100000;
+        options.products = products;
         options.suppliers = options.products / 50;
-        options.history = 1000000;
+        options.history = options.products * 10;
         options.quotations = options.products / 2;
         std::fprintf(stderr, "generating %s\n", qPrintable(path));
         suitedb::Generator::generate(paramsOf(path), options, [](const QString &step) {

@@ -21,9 +21,10 @@ class BenchDatabase
 public:
     // The database file: $SUITE_BENCH_LINES_DB, or lines-100k.fdb in /tmp/suite-bench.
     static QString path();
-    // Generates the database when it does not exist yet (about a minute), then makes sure the
-    // benchmark's price sources are there. progress gets a line per generator step.
-    static BenchCodes prepare(const QString &path);
+    // Generates the database with that many products (and ten purchase lines each) when it does
+    // not exist yet (about a minute for 100,000), then makes sure the benchmark's price sources
+    // are there.
+    static BenchCodes prepare(const QString &path, long long products = 100000);
 };
 
 } // namespace benchlines

@@ -31,8 +31,10 @@ using lines::ProductLookups;
 
 namespace {
 
-constexpr int kWarmUp = 50;
-constexpr int kRepetitions = 1000;
+// A run's repetitions; --tiny runs once on a small database (the test run's check).
+int kWarmUp = 50;
+int kRepetitions = 1000;
+bool g_tiny = false;
 
 using bench::median;
 using bench::timeMs;
@@ -136,8 +138,10 @@ struct Bench
 
 int run()
 {
-    const QString path = benchlines::BenchDatabase::path();
-    const benchlines::BenchCodes codes = benchlines::BenchDatabase::prepare(path);
+    QTemporaryDir scratch;
+    const QString path =
+        g_tiny ? scratch.filePath(QStringLiteral("lines-tiny.fdb")) : benchlines::BenchDatabase::path();
+    const benchlines::BenchCodes codes = benchlines::BenchDatabase::prepare(path, g_tiny ? 200 : 100000);
     QTemporaryDir hostDir;
     data::ConnectionConfig::write(hostDir.path(), QStringLiteral("Lumeko"), path, QStringLiteral("SYSDBA"));
     data::BrowsingConnection browsing(hostDir.path());
@@ -195,6 +199,11 @@ int run()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--tiny"))) {
+        g_tiny = true;
+        kWarmUp = 0;
+        kRepetitions = 1;
+    }
     try {
         return run();
     } catch (const std::exception &e) {

@@ -194,33 +194,52 @@ private:
 
 const QString kKindParameter = QStringLiteral("BILL_KIND");
 
-// The show step, a new form each time; the floor prepares and runs the same two statements.
-void firstBill(const Store &store, long long bills)
+// The show step, a new form each time; the floor prepares and runs the same two statements. The
+// stores take turns within each round, so that a busy machine slows them alike and their times
+// can be compared.
+struct ShowRun
 {
-    const QString name = QStringLiteral("first_bill_%1").arg(bills);
-    if (!wanted(name))
-        return;
-    Host host(store);
-    Raw raw(store);
+    QString name;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<Raw> raw;
     std::vector<double> measured, floor;
-    for (int r = -1; r < repetitions(15); ++r) {
-        const double f = timeMs([&] {
-            data::Statement list(raw.read(), data::BillDataSets::headersOfKindSql());
-            data::Statement lines(raw.read(), data::BillDataSets::linesOfBillSql());
-            list.bind(kKindParameter, suitedb::GeneratorRun::billKind());
-            raw.firstBill(list, lines);
-        });
-        Form form(host);
-        const double m = timeMs([&] { form.logic.FormShow(); });
-        form.checkQuiet("show step");
-        if (form.header("MASTERBILLID").isEmpty() || form.lines().recordCount() == 0)
-            throw std::runtime_error("the show step shows no bill");
-        if (r >= 0) {
-            measured.push_back(m);
-            floor.push_back(f);
-        }
+};
+
+void measureShow(ShowRun &run, bool keep)
+{
+    const double f = timeMs([&] {
+        data::Statement list(run.raw->read(), data::BillDataSets::headersOfKindSql());
+        data::Statement lines(run.raw->read(), data::BillDataSets::linesOfBillSql());
+        list.bind(kKindParameter, suitedb::GeneratorRun::billKind());
+        run.raw->firstBill(list, lines);
+    });
+    Form form(*run.host);
+    const double m = timeMs([&] { form.logic.FormShow(); });
+    form.checkQuiet("show step");
+    if (form.header("MASTERBILLID").isEmpty() || form.lines().recordCount() == 0)
+        throw std::runtime_error("the show step shows no bill");
+    if (keep) {
+        run.measured.push_back(m);
+        run.floor.push_back(f);
     }
-    report(name, measured, floor);
+}
+
+void firstBills(const QString &dir)
+{
+    std::vector<ShowRun> runs;
+    for (int i = 0; i < 3; ++i) {
+        const long long bills = BenchStore::bills(i, g_tiny);
+        const QString name = QStringLiteral("first_bill_%1").arg(bills);
+        if (!wanted(name))
+            continue;
+        const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
+        runs.push_back({name, std::make_unique<Host>(store), std::make_unique<Raw>(store), {}, {}});
+    }
+    for (int r = -1; r < repetitions(15); ++r)
+        for (ShowRun &run : runs)
+            measureShow(run, r >= 0);
+    for (const ShowRun &run : runs)
+        report(run.name, run.measured, run.floor);
 }
 
 // Reloads of the list on the largest store, on one form.
@@ -436,11 +455,7 @@ int run(const QString &program)
         formMemory(BenchStore::prepare({largest, true}, g_tiny, dir), largest);
         return 0;
     }
-    for (int i = 0; i < 3; ++i) {
-        const long long bills = BenchStore::bills(i, g_tiny);
-        if (wanted(QStringLiteral("first_bill_%1").arg(bills)))
-            firstBill(BenchStore::prepare({bills, i == 2}, g_tiny, dir), bills);
-    }
+    firstBills(dir);
     const Store large = BenchStore::prepare({largest, true}, g_tiny, dir);
     listReloads(large);
     headerMeasures(large);

@@ -3,6 +3,7 @@
 
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/LineGridColumns.h"
+#include "billform/ui/DialogQueryDialogs.h"
 #include "billform/ui/DrovemarleFooterPanel.h"
 #include "billform/ui/DrovemarleHeaderPanel.h"
 #include "billform/ui/DrovemarleMenus.h"
@@ -67,6 +68,8 @@ void TFormDrovemarle::create()
     auto logic = std::make_unique<Logic>(platform::HostDirectory::path(), prompter());
     m_logic = logic.get();
     attachLogic(std::move(logic));
+    // The lookup dialogs of the query commands and the header rules, through the form's prompter.
+    m_logic->setQueryDialogs(new billform::DialogQueryDialogs(prompter(), this));
 
     setObjectName(Logic::componentName());
     setWindowTitle(m_logic->viewState().caption());

@@ -1,0 +1,80 @@
+// The query commands' dialogs as windows.
+#include "billform/ui/DialogQueryDialogs.h"
+
+#include "dialogs/ui/TFormStoryIn.h"
+#include "dialogs/ui/TFrmgetdata.h"
+#include "dialogs/ui/TFrmgetdataMuti.h"
+
+namespace billform {
+
+DialogQueryDialogs::DialogQueryDialogs(platform::Prompter &prompter, QObject *owner)
+    : QObject(owner), m_prompter(prompter)
+{
+}
+
+DialogQueryDialogs::~DialogQueryDialogs() = default;
+
+bool DialogQueryDialogs::singlePick(const QString &tableName, platform::DataSource &searchSource,
+                                    platform::ClientDataSet &sourceDataSet,
+                                    data::BrowsingConnection &connection)
+{
+    // A new dialog for every use; the one before goes with its rows.
+    m_single.reset();
+    m_single = std::make_unique<dialogs::TFrmgetdata>(m_prompter);
+    m_single->setSearchSource(&searchSource);
+    m_single->setTableName(tableName);
+    m_single->setSourceDataSet(&sourceDataSet);
+    m_single->setConnection(&connection);
+    return m_single->execute();
+}
+
+void DialogQueryDialogs::closeSearchQuery()
+{
+    if (m_single)
+        m_single->lookup().closeQuery();
+}
+
+QVariant DialogQueryDialogs::pickedFieldValue(const QString &fieldName)
+{
+    return m_single ? m_single->getFieldValue(fieldName) : QVariant();
+}
+
+LastSearch DialogQueryDialogs::lastSearch()
+{
+    if (!m_single)
+        return {};
+    const dialogs::QueryText text = m_single->getQueryText();
+    return {text.command, text.pattern};
+}
+
+MultiPickResult DialogQueryDialogs::multiPickProducts(int codeMode, data::BrowsingConnection &connection)
+{
+    dialogs::TFrmgetdataMuti dialog(m_prompter);
+    dialog.setResultSource(&dialog.DS_PRODUCT());
+    dialog.setTableName(QStringLiteral("PRODUCT"));
+    dialog.setSearchSuffix(QStringLiteral(" and FLAG = '商品' ORDER BY PROD_ID"));
+    dialog.setBaseCondition(QStringLiteral("where FLAG = '商品' ORDER BY PROD_ID"));
+    dialog.setCodeMode(codeMode);
+    dialog.setConnection(&connection);
+    dialog.lookup().openProductList();
+    MultiPickResult result;
+    result.confirmed = dialog.execute();
+    if (result.confirmed) {
+        result.pickedCodes = dialog.pickedCodes();
+        result.pickedCode = dialog.pickedCode();
+    }
+    return result;
+}
+
+void DialogQueryDialogs::purchaseHistory(const QString &supplierCode, const QString &supplierName,
+                                         const QString &productCode, data::BrowsingConnection &connection)
+{
+    dialogs::TFormStoryIn dialog(m_prompter);
+    dialog.setConnection(&connection);
+    dialog.setSupplierCode(supplierCode);
+    dialog.setSupplierName(supplierName);
+    dialog.setProductCode(productCode);
+    dialog.exec();
+}
+
+} // namespace billform

@@ -29,9 +29,11 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
+// A line break, or a NUL that would end the text early, cannot stand on one line of the file.
 bool hasLineBreak(const QString &text)
 {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+           text.contains(QChar(u'\0'));
 }
 
 } // namespace
@@ -93,7 +95,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         throw FileError(m_path, QStringLiteral("\"%1\" cannot be a key name").arg(key));
     if (hasLineBreak(value))
         throw FileError(m_path,
-                        QStringLiteral("the value of %1 in [%2] contains a line break").arg(key, section));
+                        QStringLiteral("the value of %1 in [%2] contains a line break or a NUL character")
+                            .arg(key, section));
     const QString unmappable = Big5::firstUnmappable(section + key + value);
     if (!unmappable.isEmpty())
         throw FileError(

@@ -54,8 +54,13 @@ bool LookupSearch::search(const QString &chooserText, int chosenIndex)
 void LookupSearch::refillChooser()
 {
     const platform::DataSource *source = gridSource();
-    m_chooser = FieldChooser::of(source ? source->dataSet() : nullptr);
+    m_chooser = chooserOf(source ? source->dataSet() : nullptr);
     Q_EMIT chooserChanged();
+}
+
+FieldChooser LookupSearch::chooserOf(const platform::ClientDataSet *dataSet) const
+{
+    return FieldChooser::of(dataSet);
 }
 
 data::BrowsingConnection &LookupSearch::requireConnection() const

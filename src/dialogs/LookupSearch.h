@@ -69,6 +69,8 @@ Q_SIGNALS:
 protected:
     // Appended after the match clause of every search.
     virtual QString searchSuffix() const { return QString(); }
+    // The chooser for the fields of what the grid shows: all of them, in field order.
+    virtual FieldChooser chooserOf(const platform::ClientDataSet *dataSet) const;
     // Fills the chooser from the fields the grid shows now.
     void refillChooser();
     // A new showing: no search run yet.

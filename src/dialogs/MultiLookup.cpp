@@ -44,6 +44,19 @@ QString MultiLookup::codeFieldName() const
     }
 }
 
+FieldChooser MultiLookup::chooserOf(const platform::ClientDataSet *dataSet) const
+{
+    QStringList labels, names;
+    for (const ProductColumn &c : ProductColumns::all()) {
+        const platform::Field *f = dataSet ? dataSet->findField(c.fieldName) : nullptr;
+        if (!f)
+            continue;
+        labels.append(f->displayLabel());
+        names.append(f->fieldName());
+    }
+    return FieldChooser(labels, names);
+}
+
 void MultiLookup::beginShowing()
 {
     m_confirmed = false;

@@ -67,6 +67,8 @@ Q_SIGNALS:
 
 protected:
     QString searchSuffix() const override { return m_suffix; }
+    // The grid's columns, in their order, that the data set has.
+    FieldChooser chooserOf(const platform::ClientDataSet *dataSet) const override;
 
 private:
     QString currentCode(bool *hasRow = nullptr) const;

@@ -35,10 +35,8 @@ QVariant SingleLookup::fieldValue(const QString &name) const
     const platform::ClientDataSet *ds = m_searchSource ? m_searchSource->dataSet() : nullptr;
     if (!ds || !ds->isActive() || ds->isEmpty())
         return {};
-    for (const platform::Field *f : ds->fields())
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f->value();
-    return {};
+    const platform::Field *f = ds->findField(name);
+    return f ? f->value() : QVariant();
 }
 
 } // namespace dialogs

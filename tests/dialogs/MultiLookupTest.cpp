@@ -63,6 +63,10 @@ TEST_F(MultiLookupTest, ShowingReplacesTheRawMaterialsByTheGoodsList)
         m_lookup.chooser().labels().mid(0, 3),
         QStringList({QStringLiteral("商品編號"), QStringLiteral("第二代碼"), QStringLiteral("國際條碼")}));
     EXPECT_EQ(shown().fieldByName(QStringLiteral("PD_CLASSID"))->displayLabel(), QStringLiteral("屬姓代號"));
+    // The chooser lists the grid's fifty columns, not the table's further ones.
+    EXPECT_EQ(m_lookup.chooser().names().size(), 50);
+    EXPECT_EQ(m_lookup.chooser().names().last(), QStringLiteral("CHG_USER"));
+    EXPECT_FALSE(m_lookup.chooser().names().contains(QStringLiteral("TAX_KIND")));
 }
 
 TEST_F(MultiLookupTest, SearchesKeepToTheCallersSuffix)

@@ -2,6 +2,7 @@
 #include "platform/desktop/LocalServerNames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -44,6 +45,12 @@ QString LocalServerNames::forUser(const QString &label)
 
 bool LocalServerNames::answers(const QString &name, int timeoutMs)
 {
+#ifdef Q_OS_UNIX
+    // The display refresh asks on every header change: without a socket file nobody can answer,
+    // and looking for the file is far cheaper than a connect.
+    if (QDir::isAbsolutePath(name) && !QFileInfo::exists(name))
+        return false;
+#endif
     QLocalSocket socket;
     socket.connectToServer(name);
     const bool connected = socket.waitForConnected(timeoutMs);

@@ -333,6 +333,26 @@ TEST_F(CompanionCommandsTest, LibraryPlantedInTheWorkingDirectoryIsNotLoaded)
     EXPECT_FALSE(QFileInfo::exists(log)) << "the planted library ran";
 }
 
+// The code a maintenance library reported belongs to the module, not to one form: a later form's
+// product creation that reports none gives it back.
+TEST_F(CompanionCommandsTest, CreatedCodeOutlivesTheFormThatGotIt)
+{
+    settings::BillSettings &module = settings::BillSettings::instance();
+    module.createdCode.clear();
+    {
+        billform::DrovemarleFormLogic first(hostDir, prompter);
+        first.companions().setLibraryCaller(libraries);
+        libraries.maintenanceCode = QStringLiteral("P-KEPT");
+        first.Action1Execute(Focus::LineGrid);
+    }
+    billform::DrovemarleFormLogic second(hostDir, prompter);
+    second.companions().setLibraryCaller(libraries);
+    libraries.maintenanceCode = std::nullopt; // this library's window created nothing
+    EXPECT_EQ(second.companions().createProduct(), QStringLiteral("P-KEPT"));
+    EXPECT_TRUE(settings.createdCode.isEmpty()) << "the test's own settings are another record";
+    module.createdCode.clear();
+}
+
 // Product resolution in unit mode 1 offers to create an unknown code through the host directory's
 // product-maintenance library and takes the code it reports.
 TEST_F(CompanionCommandsTest, UnknownCodeInUnitModeOneTakesTheCodeTheProductLibraryCreated)

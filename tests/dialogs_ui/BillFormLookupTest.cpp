@@ -1,0 +1,140 @@
+// The bill form (offscreen, on the demo database) with its real lookup dialogs: a header search
+// typed into the single-pick dialog moves the form to the bill confirmed there, and a filter
+// search replaces the bill list with the bills that search found.
+#include "DemoBuilder.h"
+#include "TestPaths.h"
+#include "baseform/PowerTable.h"
+#include "billform/DrovemarleFormLogic.h"
+#include "billform/ui/DialogQueryDialogs.h"
+#include "billform/ui/TFormDrovemarle.h"
+#include "data/BillDataSets.h"
+#include "dialogs/ui/TFrmgetdata.h"
+#include "platform/cdsfile/CdsFile.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dbwidgets/DBGrid.h"
+#include "platform/desktop/HostDirectory.h"
+#include "platform/desktop/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+class BillFormLookupTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_hostDir = new QString(testsupport::newTestDirectory(QStringLiteral("demo")));
+        suitedb::DemoBuilder::build({*s_hostDir, false});
+        platform::HostDirectory::setOverride(*s_hostDir);
+        QList<platform::CdsField> fields = {
+            {QStringLiteral("Form_name"), platform::CdsFieldType::String, 50}};
+        for (const char *right : {"S_INSERT", "S_DELETE", "S_EDIT", "S_POST", "S_BROWSE", "S_PRINT"})
+            fields.append({QString::fromLatin1(right), platform::CdsFieldType::Integer, 0});
+        platform::CdsFile file(fields);
+        file.appendRow({QStringLiteral("FormDrovemarle"), 1, 1, 1, 1, 1, 1});
+        file.save(QDir(*s_hostDir).filePath(baseform::PowerTable::fileName()));
+    }
+    static void TearDownTestSuite()
+    {
+        platform::HostDirectory::setOverride(QString());
+        delete s_hostDir;
+        s_hostDir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        QFile::remove(QDir(*s_hostDir).filePath(QStringLiteral("Bill.ini")));
+        m_form = new TFormDrovemarle(m_prompter);
+        m_form->show();
+        m_form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
+        ASSERT_EQ(m_form->showStepError(), QString());
+    }
+    void TearDown() override
+    {
+        delete m_form.data();
+        QApplication::processEvents();
+    }
+
+    // Once the single-pick dialog shows: an exact search of the field for text, typed into the
+    // dialog, and Enter in the grid on the first row found.
+    static void searchAndConfirm(const QString &fieldName, const QString &text)
+    {
+        QTimer::singleShot(0, [fieldName, text] {
+            auto *dialog = qobject_cast<dialogs::TFrmgetdata *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            const int position =
+                dialog->findChild<QComboBox *>(QStringLiteral("ComboBox2"))->findText(fieldName);
+            ASSERT_GE(position, 0);
+            auto *chooser = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+            chooser->setCurrentIndex(position);
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+            edit->setText(text);
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClick(chooser, Qt::Key_Return);
+            QTest::keyClick(dialog->grid(), Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog->reject();
+            }
+        });
+    }
+
+    platform::ClientDataSet &headers() const { return m_form->formLogic().dataSets().CDS_Instorage; }
+
+    static QString *s_hostDir;
+    platform::ScriptedPrompter m_prompter;
+    QPointer<TFormDrovemarle> m_form;
+};
+
+QString *BillFormLookupTest::s_hostDir = nullptr;
+
+} // namespace
+
+TEST_F(BillFormLookupTest, HeaderSearchTypedInTheDialogMovesTheFormToTheConfirmedBill)
+{
+    ASSERT_NE(dynamic_cast<billform::DialogQueryDialogs *>(m_form->formLogic().queryDialogs()), nullptr);
+    ASSERT_GE(headers().recordCount(), 2);
+    headers().first();
+    const platform::Field *id = headers().fieldByName(QStringLiteral("MASTERBILLID"));
+    headers().last();
+    const QString target = id->asString();
+    headers().first();
+    ASSERT_NE(id->asString(), target);
+
+    searchAndConfirm(QStringLiteral("MASTERBILLID"), target);
+    m_form->formLogic().N9Click();
+    EXPECT_EQ(id->asString(), target);
+    EXPECT_EQ(m_prompter.texts(), QStringList());
+}
+
+TEST_F(BillFormLookupTest, FilterSearchInTheDialogReplacesTheBillListWithTheBillsFound)
+{
+    ASSERT_GE(headers().recordCount(), 2);
+    headers().last();
+    const QString target = headers().fieldByName(QStringLiteral("MASTERBILLID"))->asString();
+    headers().first();
+    searchAndConfirm(QStringLiteral("MASTERBILLID"), target);
+    m_form->formLogic().N12Click();
+    ASSERT_EQ(headers().recordCount(), 1);
+    EXPECT_EQ(headers().fieldByName(QStringLiteral("MASTERBILLID"))->asString(), target);
+    EXPECT_EQ(m_prompter.texts(), QStringList());
+}

@@ -4,6 +4,7 @@
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
+#include "dialogs/SearchCommand.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 
@@ -19,24 +20,6 @@ std::logic_error scriptError(const QString &what)
 }
 
 } // namespace
-
-QString ScriptedQueryDialogs::searchCommand(const QString &tableName, const QString &fieldName)
-{
-    return QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE :PATTERN").arg(tableName, fieldName);
-}
-
-QString ScriptedQueryDialogs::searchPattern(Match match, const QString &text)
-{
-    switch (match) {
-    case Match::Exact:
-        return text;
-    case Match::Prefix:
-        return text + u'%';
-    case Match::Contains:
-        return u'%' + text + u'%';
-    }
-    return text;
-}
 
 void ScriptedQueryDialogs::answerConfirm(const QString &fieldName, const QVariant &value)
 {
@@ -101,9 +84,10 @@ void ScriptedQueryDialogs::runSearch(const Search &search, const QString &tableN
     const platform::Field *field = sourceDataSet.findField(search.fieldName);
     if (!field || field->isCalculated())
         throw scriptError("the dialog lists no field " + search.fieldName);
-    LastSearch run{searchCommand(tableName, field->fieldName()), searchPattern(search.match, search.text)};
+    LastSearch run{dialogs::SearchCommand::search(tableName, field->fieldName()),
+                   dialogs::SearchCommand::pattern(search.match, search.text)};
     std::unique_ptr<data::Statement> statement = connection.prepare(run.command);
-    statement->bind(QStringLiteral("PATTERN"), run.pattern);
+    statement->bind(dialogs::SearchCommand::patternParameter(), run.pattern);
     statement->open(connection.readTransaction());
     m_result.close();
     m_result.open(std::make_unique<data::StatementResult>(std::move(statement)));

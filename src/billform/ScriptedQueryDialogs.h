@@ -1,11 +1,12 @@
 // QueryDialogs for tests: every dialog shown is recorded and answered from a queue. A single-pick
-// answer may first run a search as the user would in the dialog: its command goes to the database
-// with the pattern bound, the found rows fill the dialog's own result data set and the search
-// source is pointed at them (when there are any); the pick is then made among what the dialog
-// shows. The multi-pick dialog answers with a result given in full.
+// answer may first run a search as the user would in the dialog: the dialogs' own search command
+// goes to the database with the pattern bound, the found rows fill the dialog's own result data set and the
+// search source is pointed at them (when there are any); the pick is then made among what the dialog shows.
+// The multi-pick dialog answers with a result given in full.
 #pragma once
 
 #include "billform/QueryDialogs.h"
+#include "dialogs/MatchKind.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QList>
@@ -18,8 +19,7 @@ namespace billform {
 class ScriptedQueryDialogs : public QueryDialogs
 {
 public:
-    // The match kinds of the dialog: "完全", "字首", "其中有".
-    enum class Match { Exact, Prefix, Contains };
+    using Match = dialogs::MatchKind;
     struct Search
     {
         QString fieldName; // one of the fields the dialog's field chooser lists
@@ -38,10 +38,6 @@ public:
         QString supplierName;
         QString productCode;
     };
-
-    // The search command the dialog runs for a field of a table, and the pattern bound to it.
-    static QString searchCommand(const QString &tableName, const QString &fieldName);
-    static QString searchPattern(Match match, const QString &text);
 
     // Confirms, having made current the row whose field equals value among what the dialog
     // shows (nothing is moved when fieldName is empty).

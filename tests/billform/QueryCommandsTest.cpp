@@ -437,6 +437,22 @@ TEST_F(QueryCommandsTest, SellingPackagesOpenOnFirstUseWithTheirFieldsAndLabels)
     EXPECT_EQ(prodSale.recordCount(), 120);
 }
 
+TEST_F(QueryCommandsTest, ProductSearchWhileBrowsingPutsNoCodeIn)
+{
+    openForm();
+    ASSERT_EQ(headers().state(), DataSetState::Browse);
+    const QStringList before = values(lines(), "TEMPPRODID");
+    ASSERT_FALSE(before.isEmpty());
+    dialogs.answerConfirm(QStringLiteral("SAL_BARCODE"), QStringLiteral("2810010101066"));
+    EXPECT_THROW(logic->MenuItem2Click(), platform::Abort);
+    dialogs.answerMultiPick({QStringLiteral("10010101")}, QStringLiteral("10010101"));
+    EXPECT_THROW(logic->MenuItem1Click(), platform::Abort);
+    EXPECT_EQ(lines().state(), DataSetState::Browse);
+    EXPECT_EQ(values(lines(), "TEMPPRODID"), before);
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("請先進入修改模式...!"), QStringLiteral("請先進入修改模式...!")}));
+}
+
 // --- Purchase history -------------------------------------------------------------------------
 
 TEST_F(QueryCommandsTest, PurchaseHistoryShowsTheSupplierAndTheCurrentLinesCode)

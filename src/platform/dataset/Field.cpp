@@ -200,7 +200,8 @@ QVariant Field::converted(const QVariant &value, bool assigned) const
             isTextVariant(value) ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
         if (isTextVariant(value) && value.toString().trimmed().isEmpty())
             return {};
-        if (!ok)
+        // "nan" and "inf" read as numbers, but no amount, price or quantity is one.
+        if (!ok || (isTextVariant(value) && !std::isfinite(d)))
             throw DataSetError(QStringLiteral("%1 is not a valid number for field %2")
                                    .arg(quoted(value.toString()), quoted(m_name)));
         return d;

@@ -1,7 +1,8 @@
 // The single-pick lookup dialog on screen (offscreen) over a real database: its window and
 // controls, confirming at once on the row moved to, a search typed and confirmed with Enter in
 // the grid, cancelling, Esc in the field chooser after an earlier confirmed showing, the message
-// for a search without a field, and the search run on leaving the match-kind group.
+// for a search without a field, a database error shown once, and the search run on leaving the
+// match-kind group.
 #include "dialogs/ui/TFrmgetdata.h"
 
 #include "LookupDatabase.h"
@@ -192,6 +193,32 @@ TEST_F(TFrmgetdataTest, LeavingTheMatchKindGroupSearchesAndResetShowsTheCallersL
         EXPECT_TRUE(text->text().isEmpty());
         EXPECT_EQ(DS_Search.dataSet(), &m_source.dataSet());
         EXPECT_EQ(m_dialog->grid()->gridModel()->rowCount(), m_source.dataSet().recordCount());
+        child<QPushButton>("BitBtn2")->click();
+    });
+}
+
+TEST_F(TFrmgetdataTest, ADatabaseErrorOfASearchIsShownOnceAndTheDialogStays)
+{
+    // A calculated field of the caller's list is no column of the table.
+    m_source.dataSet().close();
+    m_source.dataSet().addCalculatedField(QStringLiteral("RECID"), platform::FieldType::Integer);
+    m_source.dataSet().setOnCalcFields([](platform::ClientDataSet &ds) {
+        ds.fieldByName(QStringLiteral("RECID"))->setAsInteger(ds.recNo());
+    });
+    m_source.run(m_db.browsing(),
+                 QStringLiteral("SELECT PROVIDER_ID, PROVIDER_NAME FROM PROVIDER ORDER BY PROVIDER_ID"), {});
+    execute([this] {
+        auto *chooser = child<QComboBox>("ComboBox1");
+        ASSERT_EQ(child<QComboBox>("ComboBox2")->itemText(2), QStringLiteral("RECID"));
+        chooser->setCurrentIndex(2);
+        child<QLineEdit>("Edit1")->setText(QStringLiteral("1"));
+        child<QAbstractButton>("SpeedButton1")->click();
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        EXPECT_EQ(m_prompter.messages().first().kind, platform::ScriptedPrompter::Kind::Warning);
+        EXPECT_TRUE(m_prompter.last().contains(QStringLiteral("RECID"))) << m_prompter.last().toStdString();
+        EXPECT_TRUE(m_dialog->isVisible());
+        EXPECT_EQ(DS_Search.dataSet(), &m_source.dataSet());
+        EXPECT_TRUE(m_dialog->getQueryText().isEmpty());
         child<QPushButton>("BitBtn2")->click();
     });
 }

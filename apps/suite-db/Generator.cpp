@@ -32,6 +32,18 @@ void checkOptions(const GeneratorOptions &o)
 
 } // namespace
 
+GeneratorOptions Generator::storeOptions()
+{
+    GeneratorOptions options;
+    options.products = 100000;
+    options.suppliers = 2000;
+    options.history = 1000000;
+    options.quotations = 50000;
+    options.bills = 200000;
+    options.linesPerBill = 10;
+    return options;
+}
+
 void Generator::generate(const data::AttachParams &params, const GeneratorOptions &options,
                          const std::function<void(const QString &)> &progress)
 {

@@ -24,6 +24,10 @@ struct GeneratorOptions
 class Generator
 {
 public:
+    // The size of a store that keeps years of bills: 100,000 products, 2,000 suppliers,
+    // 1,000,000 purchase-history rows, 50,000 quotations and as many promotion lines, 200,000
+    // bills of 10 lines.
+    static GeneratorOptions storeOptions();
     // Creates a new database at params.database with the schema and fills it. progress receives a
     // short line per finished step. Throws data::FbError or std::runtime_error.
     static void generate(const data::AttachParams &params, const GeneratorOptions &options,

@@ -77,6 +77,11 @@ int runCommand(const QString &command, const QStringList &args)
                               QStringLiteral("n"));
     QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the generator."),
                             QStringLiteral("s"), QStringLiteral("1"));
+    QCommandLineOption store(QStringLiteral("store"),
+                             QStringLiteral("The size of a store with years of bills: 100000 products, 2000 "
+                                            "suppliers, 1000000 purchase-history rows, 50000 quotations and "
+                                            "promotions, 200000 bills of 10 lines (the other options change "
+                                            "single numbers)."));
     if (command == QLatin1String("create") || command == QLatin1String("check")) {
         parser.setApplicationDescription(
             command == QLatin1String("create")
@@ -92,7 +97,7 @@ int runCommand(const QString &command, const QStringList &args)
                                      QStringLiteral("The host program's directory."));
     } else if (command == QLatin1String("generate")) {
         parser.setApplicationDescription(QStringLiteral("suite-db generate PATH: large deterministic data."));
-        parser.addOptions({user, products, suppliers, bills, lines, history, quotes, seed});
+        parser.addOptions({user, products, suppliers, bills, lines, history, quotes, seed, store});
         parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The new database."));
     } else {
         err(QStringLiteral("unknown command '%1'").arg(command));
@@ -122,7 +127,11 @@ int runCommand(const QString &command, const QStringList &args)
         out(report.ok() ? QStringLiteral("ok") : QStringLiteral("%1 problems").arg(report.problems.size()));
         return report.ok() ? 0 : 1;
     } else {
+        const bool storeSize = parser.isSet(store);
+        const suitedb::GeneratorOptions preset = suitedb::Generator::storeOptions();
         auto number = [&](const QCommandLineOption &o, long long fallback) {
+            if (storeSize && !parser.isSet(o) && o.names().first() != QLatin1String("seed"))
+                return fallback;
             bool ok = true;
             const long long v =
                 parser.isSet(o) || !o.defaultValues().isEmpty() ? parser.value(o).toLongLong(&ok) : fallback;
@@ -131,13 +140,13 @@ int runCommand(const QString &command, const QStringList &args)
             return v;
         };
         suitedb::GeneratorOptions g;
-        g.products = number(products, 0);
-        g.suppliers =
-            parser.isSet(suppliers) ? number(suppliers, 0) : std::max<long long>(1, g.products / 50);
-        g.bills = number(bills, 0);
-        g.linesPerBill = number(lines, 0);
-        g.history = number(history, 0);
-        g.quotations = parser.isSet(quotes) ? number(quotes, 0) : g.products / 2;
+        g.products = number(products, preset.products);
+        g.suppliers = parser.isSet(suppliers) || storeSize ? number(suppliers, preset.suppliers)
+                                                           : std::max<long long>(1, g.products / 50);
+        g.bills = number(bills, preset.bills);
+        g.linesPerBill = number(lines, preset.linesPerBill);
+        g.history = number(history, preset.history);
+        g.quotations = parser.isSet(quotes) || storeSize ? number(quotes, preset.quotations) : g.products / 2;
         g.seed = quint64(number(seed, 0));
         suitedb::Generator::generate(paramsFor(pos[0], parser.value(user)), g,
                                      [](const QString &step) { out(step); });

@@ -39,13 +39,8 @@ QString text(data::Attachment &db, const QString &sql, const QList<std::pair<QSt
 
 suitedb::GeneratorOptions optionsFor(const StoreSize &size, bool tiny)
 {
-    suitedb::GeneratorOptions options;
-    if (size.full && !tiny) {
-        options.products = 100000;
-        options.suppliers = 2000;
-        options.history = 1000000;
-        options.quotations = 50000;
-    } else {
+    suitedb::GeneratorOptions options = suitedb::Generator::storeOptions();
+    if (!size.full || tiny) {
         options.products = tiny ? 200 : 2000;
         options.suppliers = tiny ? 5 : 40;
         options.history = tiny ? 1000 : 20000;

@@ -435,8 +435,10 @@ void formMemory(const Store &store, long long bills)
         throw std::runtime_error("the big bill does not show its lines");
     malloc_trim(0);
     std::printf("BENCH form_rss_%lld rss_mb=%.1f\n", bills, residentMb());
-    // The same once every bill of the list has been read (what a whole-list answer costs).
-    form.headers().fetchAll();
+    // The same once every bill of the list has been read (what a whole-list answer costs), read
+    // by the toolbar's move to the last bill.
+    const double last = timeMs([&] { form.headers().last(); });
+    std::printf("BENCH last_bill_%lld median_ms=%.3f n=1\n", bills, last);
     malloc_trim(0);
     std::printf("BENCH form_rss_%lld_all_read rss_mb=%.1f\n", bills, residentMb());
     std::fflush(stdout);

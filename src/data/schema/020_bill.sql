@@ -49,6 +49,9 @@ CREATE TABLE INSTORAGEBK_MASTER (
 CREATE INDEX IX_IBKMASTER_KIND_DATE ON INSTORAGEBK_MASTER (BILL_KIND, BILL_DATE);
 -- Bill lists are shown newest number first.
 CREATE DESCENDING INDEX IX_IBKMASTER_ID_DESC ON INSTORAGEBK_MASTER (MASTERBILLID);
+-- The list of a bill kind, newest first, walked straight down this index: its first bills come
+-- without visiting every bill of the kind first, however many years the store keeps.
+CREATE DESCENDING INDEX IX_IBKMASTER_KIND_ID_DESC ON INSTORAGEBK_MASTER (BILL_KIND, MASTERBILLID);
 CREATE INDEX IX_IBKMASTER_PROVIDER ON INSTORAGEBK_MASTER (PROVIDER_ID);
 
 -- One row per stored line, the 51 stored line fields in record order. Lines of one bill may carry

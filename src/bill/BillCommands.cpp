@@ -8,6 +8,7 @@
 #include "data/Transaction.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
+#include "platform/text/Big5.h"
 
 #include <QStringList>
 
@@ -105,12 +106,17 @@ void BillCommands::SpeedButton5Click(const QString &accountingDate)
 void BillCommands::SpeedButton3Click(const std::function<void()> &periodQuery)
 {
     const QString billId = m_prompter.input(jumpCaption(), jumpPrompt(), QString());
-    data::Statement &statement = m_sets.prepared(billByNumberSql());
-    statement.bind(QStringLiteral("MASTERBILLID"), billId);
-    m_sets.openHeaders(statement);
-    m_sets.setListLoaded(true);
-    if (m_sets.CDS_Instorage.recordCount() > 0)
-        return;
+    // A text that no bill number can be (longer than a number, or with a character the database
+    // cannot hold) finds no bill; the database would refuse it as a parameter instead.
+    constexpr int kBillNumberLength = 20;
+    if (billId.size() <= kBillNumberLength && platform::Big5::canEncode(billId)) {
+        data::Statement &statement = m_sets.prepared(billByNumberSql());
+        statement.bind(QStringLiteral("MASTERBILLID"), billId);
+        m_sets.openHeaders(statement);
+        m_sets.setListLoaded(true);
+        if (m_sets.CDS_Instorage.recordCount() > 0)
+            return;
+    }
     m_prompter.warning(billNotFoundMessage());
     if (periodQuery)
         periodQuery();

@@ -44,7 +44,8 @@ public:
 
     // Asks for a number (a cancel gives the empty text, still searched), replaces the header list
     // with the bill of that number whatever its bill kind; when there is none, warns and runs
-    // periodQuery.
+    // periodQuery. A text longer than a bill number or with a character Big5 cannot hold is
+    // searched for no further: there is no such bill.
     void SpeedButton3Click(const std::function<void()> &periodQuery);
 
 private:

@@ -5,6 +5,7 @@
 #include "DemoBuilder.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
+#include "billform/ui/DrovemarleMenus.h"
 #include "billform/ui/TFormDrovemarle.h"
 #include "data/BillDataSets.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -116,6 +117,29 @@ TEST_F(LineGridWidgetsTest, EnterInTheLastInputColumnThenAKeyWrapsToTheNextLines
     EXPECT_EQ(m_grid->currentColumn(), column("TEMPPRODID"));
     EXPECT_EQ(sets().CDS_InstorageSub.state(), platform::DataSetState::Insert);
     EXPECT_EQ(sets().CDS_InstorageSub.recordCount(), 1) << "the first line was stored";
+}
+
+TEST_F(LineGridWidgetsTest, BrowsedBillRefusesTypingAndTheLineMenu)
+{
+    platform::ClientDataSet &lines = sets().CDS_InstorageSub;
+    ASSERT_EQ(sets().CDS_Instorage.state(), platform::DataSetState::Browse);
+    ASSERT_GT(lines.recordCount(), 0) << "the demo's newest bill has lines";
+    const QString qty = line("V_QTY")->asString();
+    const int rows = lines.recordCount();
+    m_grid->setFocus();
+    m_grid->setCurrentColumn(column("V_QTY"));
+    QApplication::processEvents();
+    key(Qt::Key_5);
+    EXPECT_EQ(m_prompter.texts(), QStringList({QStringLiteral("請先進入修改模式...!")}));
+    EXPECT_FALSE(m_grid->isEditingCell());
+    EXPECT_EQ(lines.state(), platform::DataSetState::Browse);
+    EXPECT_EQ(line("V_QTY")->asString(), qty);
+
+    m_prompter.clear();
+    m_form->menus()->lineMenu()->actions().at(0)->trigger(); // 新增明細
+    EXPECT_EQ(m_prompter.texts(), QStringList({QStringLiteral("請先進入修改模式...!")}));
+    EXPECT_EQ(lines.state(), platform::DataSetState::Browse);
+    EXPECT_EQ(lines.recordCount(), rows);
 }
 
 TEST_F(LineGridWidgetsTest, HeaderBoxesHandTheirKeysToTheGridsKeyHandler)

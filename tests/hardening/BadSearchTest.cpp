@@ -73,4 +73,39 @@ TEST(BadSearchTest, HostileBillNumbersFindNothingAndChangeNothing)
     EXPECT_EQ(header.fieldByName(QStringLiteral("MASTERBILLID"))->asString(), someBill);
 }
 
+// The same kind of texts typed as a line's product code: no product is found ("商品代號輸入錯誤..!"),
+// the line gets no product, and nothing changes in the database.
+TEST(BadSearchTest, HostileProductCodesFindNoProduct)
+{
+    using Button = baseform::BaseDataFormLogic::Button;
+    const QString hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
+    suitedb::DemoBuilder::build({hostDir, false});
+    data::AttachParams params;
+    params.database = QDir(hostDir).filePath(suitedb::DemoBuilder::databaseFileName());
+    billtest::DbProbe db(params);
+    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM PRODUCT");
+    const int products = db.scalar(countSql).toInt();
+
+    platform::ScriptedPrompter prompter;
+    settings::BillSettings settings;
+    billform::DrovemarleFormLogic form(hostDir, prompter, settings);
+    form.FormShow();
+    ASSERT_TRUE(form.click(Button::New)) << prompter.texts().join(u'|').toStdString();
+    platform::ClientDataSet &header = form.dataSets().CDS_Instorage;
+    platform::ClientDataSet &lines = form.dataSets().CDS_InstorageSub;
+    header.fieldByName(QStringLiteral("PROVIDER_ID"))->setAsString(QStringLiteral("F001"));
+    lines.append();
+    for (const QString &code :
+         {QStringLiteral("x' OR '1'='1"), QStringLiteral("%"), QStringLiteral("1001%"),
+          QStringLiteral("'; DELETE FROM PRODUCT; --"), QStringLiteral("\"; DROP TABLE PRODUCT"),
+          QStringLiteral("SELECT PROD_ID FROM PRODUCT"), QString(40, QLatin1Char('9'))}) {
+        SCOPED_TRACE(code.toStdString());
+        prompter.clear();
+        lines.fieldByName(QStringLiteral("TEMPPRODID"))->setAsString(code);
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("商品代號輸入錯誤..!")});
+        EXPECT_TRUE(lines.fieldByName(QStringLiteral("PROD_ID"))->isNull());
+        EXPECT_EQ(db.scalar(countSql).toInt(), products);
+    }
+}
+
 } // namespace

@@ -125,6 +125,10 @@ Store BenchStore::prepare(const StoreSize &size, bool tiny, const QString &dir)
     store.period =
         text(db, QStringLiteral("SELECT BILL_DATE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"), big)
             .left(7);
+    store.oldPeriod =
+        text(db, QStringLiteral("SELECT BILL_DATE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"),
+             {{QStringLiteral("M"), store.oldBillId}})
+            .left(7);
     store.productId = text(db,
                            QStringLiteral("SELECT FIRST 1 PROD_ID FROM PRODUCT WHERE PROVIDER_ID = :S "
                                           "ORDER BY PROD_ID"),

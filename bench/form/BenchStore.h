@@ -23,6 +23,7 @@ struct Store
     QString supplier;     // a supplier with bills
     QString period;       // a month with bills, "YYYY/MM"
     QString oldBillId;    // a bill far down the list (for the jump)
+    QString oldPeriod;    // its month
     QString productId;    // a product code that resolves in unit mode 0
 };
 

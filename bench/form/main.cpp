@@ -1,7 +1,7 @@
 // Benchmarks of the bill form on stores of real size, through the form's logic as the module
 // drives it: the show step to the first bill displayed at 1,000, 20,000 and 200,000 bills; on
-// the largest store the period query, the jump to a bill by number and a filter search; one
-// header field typed and the display refresh of a header change (its four reads); posting one
+// the largest store the period query (a recent and an old month), the jump to a bill by number and a filter
+// search; one header field typed and the display refresh of a header change (its four reads); posting one
 // line of a 2,000-line bill with the totals that follow; and the memory of the form with the
 // 200,000-bill list open and the 2,000-line bill shown (measured in a process of its own).
 //
@@ -252,25 +252,30 @@ void listReloads(const Store &store)
     const int n = repetitions(21);
     data::Statement &rawLines = raw.prepared(data::BillDataSets::linesOfBillSql());
 
-    if (wanted(QStringLiteral("period_query"))) {
+    // A recent month (that of a bill of the first packet) and an old one.
+    const std::pair<QString, QString> periods[] = {{QStringLiteral("period_query"), store.period},
+                                                   {QStringLiteral("period_query_old"), store.oldPeriod}};
+    for (const auto &[name, period] : periods) {
+        if (!wanted(name))
+            continue;
         data::Statement &rawList = raw.prepared(data::BillDataSets::headersOfPeriodSql());
-        const int month = store.period.mid(5, 2).toInt();
+        const int month = period.mid(5, 2).toInt();
         std::vector<double> measured, floor;
         for (int r = -1; r < n; ++r) {
             rawList.bind(kKindParameter, suitedb::GeneratorRun::billKind());
-            rawList.bind(QStringLiteral("PERIOD"), store.period + u'%');
+            rawList.bind(QStringLiteral("PERIOD"), period);
             const double f = timeMs([&] { raw.firstBill(rawList, rawLines); });
-            form.settings.period = store.period;
+            form.settings.period = period;
             const double m = timeMs([&] { form.logic.monthItemClick(month); });
             form.checkQuiet("period query");
-            if (!form.header("BILL_DATE").startsWith(store.period))
+            if (!form.header("BILL_DATE").startsWith(period))
                 throw std::runtime_error("the period query shows another month");
             if (r >= 0) {
                 measured.push_back(m);
                 floor.push_back(f);
             }
         }
-        report(QStringLiteral("period_query"), measured, floor);
+        report(name, measured, floor);
     }
 
     if (wanted(QStringLiteral("jump_bill"))) {

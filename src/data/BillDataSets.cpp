@@ -91,8 +91,14 @@ QString BillDataSets::headersOfKindSql()
 
 QString BillDataSets::headersOfPeriodSql()
 {
+    // STARTING WITH is the LIKE 'YYYY/MM%' of a period, which holds no wildcard, in the form the
+    // engine can look up in the kind-and-date index. The plan reads the month's bills through it
+    // and sorts them: walking the kind's bills newest first instead, an old month would wait for
+    // every newer bill to be passed over.
     return QStringLiteral("SELECT %1 FROM INSTORAGEBK_MASTER WHERE BILL_KIND = :BILL_KIND "
-                          "AND BILL_DATE LIKE :PERIOD ORDER BY MASTERBILLID DESC")
+                          "AND BILL_DATE STARTING WITH :PERIOD "
+                          "PLAN SORT (INSTORAGEBK_MASTER INDEX (IX_IBKMASTER_KIND_DATE)) "
+                          "ORDER BY MASTERBILLID DESC")
         .arg(BillRecords::headerColumnList());
 }
 
@@ -184,7 +190,7 @@ void BillDataSets::openHeadersOfPeriod(const QString &billKind, const QString &p
     closeHeaders();
     Statement &statement = prepared(headersOfPeriodSql());
     statement.bind(QStringLiteral("BILL_KIND"), billKind);
-    statement.bind(QStringLiteral("PERIOD"), period + u'%');
+    statement.bind(QStringLiteral("PERIOD"), period);
     openHeaders(statement);
 }
 

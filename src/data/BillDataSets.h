@@ -68,6 +68,8 @@ public:
     // The initial header list: the 39 columns of INSTORAGEBK_MASTER where BILL_KIND = :BILL_KIND,
     // ordered by MASTERBILLID descending.
     static QString headersOfKindSql();
+    // The period list: the same columns where BILL_KIND = :BILL_KIND and BILL_DATE starts with
+    // :PERIOD ("YYYY/MM", bound as it is), newest number first.
     static QString headersOfPeriodSql();
     // The lines of one bill: the 51 columns of INSTORAGEBK_SUB where MASTERBILLID = :MASTERBILLID,
     // ordered by KEYINTIME.

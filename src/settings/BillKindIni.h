@@ -10,6 +10,7 @@ class BillKindIni
 public:
     static QString fileName(); // "BillKind.ini"
     // [Instoragebk] billkind; empty when the file or the key is absent.
+    // Throws platform::FileError naming the file when the value is not Big5 text.
     static QString readBillKind(const QString &hostDir);
 };
 

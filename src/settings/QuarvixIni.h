@@ -11,7 +11,8 @@ class QuarvixIni
 {
 public:
     static QString fileName(); // "Quarvix.ini"
-    // [privite] userid and storeid into the settings; empty when absent.
+    // [privite] userid and storeid into the settings; empty when absent. Throws
+    // platform::FileError naming the file, and changes nothing, when a value is not Big5 text.
     static void read(const QString &hostDir, BillSettings &settings);
 };
 

@@ -1,13 +1,15 @@
 // Every settings file the module reads, missing, empty, truncated, full of garbage bytes, with
 // values of the wrong type, or very large: each is read as its reader promises (the defaults for
-// the INI files, an error naming the file for the tables and the connections file), and never
-// crashes or reads garbage as a value.
+// the INI files, an error naming the file for the tables and the connections file and for an INI
+// value whose bytes are no Big5 text), and never crashes or reads garbage as a value.
 #include "DemoBuilder.h"
 #include "TestPaths.h"
 #include "baseform/PowerTable.h"
+#include "billform/DrovemarleFormLogic.h"
 #include "data/ConnectionConfig.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/desktop/ScriptedPrompter.h"
 #include "platform/text/Big5.h"
 #include "platform/text/FileError.h"
 #include "settings/BillIni.h"
@@ -103,8 +105,10 @@ TEST(BadInputFilesTest, BillKindIniGivesTheEmptyBillKindUnlessItSaysOne)
                  {"garbage", garbage(4096), QString()},
                  {"garbage before the section", garbage(300).replace('[', 'x') + "\r\n" + good,
                   QStringLiteral("總部")},
-                 {"undecodable bytes as the value", "[Instoragebk]\r\nbillkind=\x81\xff\x80\r\n",
-                  QStringLiteral("\uFFFD\uFFFD\u0080")},
+                 {"bytes that are no Big5 text as the value",
+                  "[Instoragebk]\r\nbillkind=\x81\xff\x80\r\n",
+                  {},
+                  true},
                  {"very large", iniPadding(8) + good, QStringLiteral("總部")},
              });
 }
@@ -122,6 +126,10 @@ TEST(BadInputFilesTest, QuarvixIniGivesEmptyCodesUnlessItSaysThem)
                  {"missing", std::nullopt, QStringLiteral("|")},
                  {"empty", QByteArray(), QStringLiteral("|")},
                  {"truncated", good.left(good.indexOf("storeid") + 4), QStringLiteral("E001|")},
+                 {"bytes that are no Big5 text as the user",
+                  "[privite]\r\nuserid=E\xff\r\nstoreid=TP01\r\n",
+                  {},
+                  true},
                  {"garbage", garbage(4096), QStringLiteral("|")},
                  {"very large", iniPadding(8) + good, QStringLiteral("E001|TP01")},
              });
@@ -239,6 +247,42 @@ TEST(BadInputFilesTest, TheConnectionsFileThatNamesNoDatabaseIsAnErrorNamingIt)
                  {"an empty database", "[Lumeko]\r\nDatabase=\r\nUser=CLERK\r\n", {}, true},
                  {"very large", iniPadding(8) + good, QStringLiteral("/srv/store/store.fdb|CLERK")},
              });
+}
+
+// Through the form: a file the readers refuse ends the form's creation (Power.dat, the connections
+// file) or its show step (the settings) with the reader's message naming the file; the form does
+// not open, and the demo database is untouched.
+TEST(BadInputFilesTest, TheFormDoesNotOpenOnAFileItsReadersRefuseAndSaysWhichFile)
+{
+    const struct
+    {
+        const char *file;
+        QByteArray content;
+    } cases[] = {
+        {"Power.dat", garbage(2048)},
+        {"connections.ini", "[Lumeko]\r\nUser=SYSDBA\r\n"},
+        {"BillKind.ini", "[Instoragebk]\r\nbillkind=\xff\xfe\r\n"},
+        {"Quarvix.ini", "[privite]\r\nuserid=\x80\x80\r\n"},
+        {"Quarvix.dat", QByteArray("<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA>")},
+    };
+    for (const auto &c : cases) {
+        const QString hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
+        suitedb::DemoBuilder::build({hostDir, false});
+        QFile f(QDir(hostDir).filePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content);
+        f.close();
+        platform::ScriptedPrompter prompter;
+        settings::BillSettings settings;
+        try {
+            billform::DrovemarleFormLogic form(hostDir, prompter, settings);
+            form.FormShow();
+            ADD_FAILURE() << c.file << ": the form opened";
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.file)))
+                << c.file << ": " << e.what();
+        }
+    }
 }
 
 } // namespace

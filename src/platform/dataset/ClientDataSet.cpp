@@ -291,7 +291,9 @@ bool ClientDataSet::fetchUpTo(qint64 rows) const
 {
     if (qint64(order().size()) >= rows)
         return true;
-    if (m_result)
+    // Not while calculated fields are computed: they read a row in place, which reading more
+    // rows could move. Such a handler sees the rows read so far.
+    if (m_result && !m_calcContext)
         const_cast<ClientDataSet *>(this)->readFromResult(rows);
     return qint64(order().size()) >= rows;
 }

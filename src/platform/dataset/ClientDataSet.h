@@ -209,7 +209,8 @@ public:
     void setOnNewRecord(Event e) { m_onNewRecord = std::move(e); }
     // Sets the calculated fields of one row. While it runs, fields read that row, recNo() is that
     // row's position, and only calculated fields may be assigned. It runs when a calculated value
-    // is read and the row, its position or its order changed since the last run.
+    // is read and the row, its position or its order changed since the last run. While it runs no
+    // further rows are read from the result: a count it asks for is of the rows read.
     void setOnCalcFields(Event e);
 
     // --- Views --------------------------------------------------------------------------------

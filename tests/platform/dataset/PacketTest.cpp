@@ -278,6 +278,21 @@ TEST_F(PacketTest, AnOrderChosenBeforeOpeningReadsEveryRowAtOpen)
     EXPECT_EQ(id(), "B0000");
 }
 
+TEST_F(PacketTest, CalculatedFieldsReadNoFurtherRowsWhileTheyAreComputed)
+{
+    ds.close();
+    ds.addCalculatedField("SHARE", FieldType::Float);
+    ds.setOnCalcFields([](ClientDataSet &d) {
+        d.fieldByName("SHARE")->setAsFloat(d.fieldByName("AMT")->asFloat() / d.recordCount());
+    });
+    ds.open();
+    EXPECT_DOUBLE_EQ(ds.fieldByName("SHARE")->asFloat(), 1.0 / kPacket);
+    EXPECT_EQ(probe.rowsRead, kPacket);
+    ds.fetchAll();
+    ds.next();
+    EXPECT_DOUBLE_EQ(ds.fieldByName("SHARE")->asFloat(), 2.0 / kRows);
+}
+
 TEST_F(PacketTest, TheItemModelShowsTheRowsReadAndFetchesMoreOnRequest)
 {
     DataSource source(&ds);

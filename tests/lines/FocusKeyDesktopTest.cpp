@@ -1,6 +1,7 @@
 // The key stroke of the running module reaches the focused control after the event in hand: the
 // Left stroke that takes the line grid's cursor back to the code cell after an unknown code, even
-// when the cell's editor that had the focus has closed meanwhile.
+// when the cell's editor that had the focus has closed meanwhile, or no window has the focus for a
+// moment.
 #include "platform/desktop/FocusKeyDesktop.h"
 
 #include <QApplication>
@@ -60,6 +61,37 @@ TEST(FocusKeyDesktopTest, StrokeGoesToTheControlFocusedWhenItIsProcessed)
     QCoreApplication::processEvents();
     ASSERT_EQ(grid->keys.size(), 2);
     EXPECT_EQ(grid->keys.first(), std::make_pair(QEvent::KeyPress, int(Qt::Key_Left)));
+}
+
+// A message box that closes while the key in hand is handled leaves no window focused until the
+// window system gives the focus back to the form, and a display without a window manager never
+// does: the strokes sent meanwhile go to the control focused in the form's window, in order.
+TEST(FocusKeyDesktopTest, StrokesSentWhileNoWindowHasTheFocusGoToTheWindowFocusedBefore)
+{
+    QWidget window;
+    KeyRecorder *grid = new KeyRecorder;
+    grid->setParent(&window);
+    window.show();
+    window.activateWindow();
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusObject() == grid; }));
+    platform::FocusKeyDesktop desktop;
+    auto *box = new KeyRecorder;
+    box->show();
+    box->activateWindow();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusObject() == box; }));
+    delete box;
+    ASSERT_EQ(QGuiApplication::focusObject(), nullptr);
+
+    desktop.sendKey(Qt::Key_Left);
+    desktop.sendKey(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    const QList<std::pair<QEvent::Type, int>> expected = {{QEvent::KeyPress, Qt::Key_Left},
+                                                          {QEvent::KeyRelease, Qt::Key_Left},
+                                                          {QEvent::KeyPress, Qt::Key_Tab},
+                                                          {QEvent::KeyRelease, Qt::Key_Tab}};
+    EXPECT_EQ(grid->keys, expected);
 }
 
 } // namespace

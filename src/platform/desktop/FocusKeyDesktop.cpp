@@ -3,20 +3,62 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QList>
+#include <QPointer>
+#include <QWindow>
 
 namespace platform {
 
+struct FocusKeyDesktop::State
+{
+    // Context of the queued deliveries and of the focus watch: both end with the desktop.
+    QObject context;
+    // The windows that had the focus, the latest last.
+    QList<QPointer<QWindow>> focusedWindows;
+
+    void remember(QWindow *window)
+    {
+        focusedWindows.removeIf([window](const QPointer<QWindow> &w) { return !w || w == window; });
+        focusedWindows.append(window);
+    }
+
+    QObject *target() const
+    {
+        if (QObject *focused = QGuiApplication::focusObject())
+            return focused;
+        for (auto it = focusedWindows.crbegin(); it != focusedWindows.crend(); ++it)
+            if (*it && (*it)->isVisible())
+                return (*it)->focusObject();
+        return nullptr;
+    }
+};
+
+FocusKeyDesktop::FocusKeyDesktop() : m_state(std::make_unique<State>())
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    if (QWindow *focused = QGuiApplication::focusWindow())
+        m_state->remember(focused);
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, &m_state->context,
+                     [state = m_state.get()](QWindow *w) {
+                         if (w)
+                             state->remember(w);
+                     });
+}
+
+FocusKeyDesktop::~FocusKeyDesktop() = default;
+
 void FocusKeyDesktop::sendKey(int key)
 {
-    QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (!app)
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     // The control focused now may be gone by then (a cell editor closing as its value is
     // refused); the stroke is for the one focused when it is processed.
     QMetaObject::invokeMethod(
-        app,
-        [key] {
-            QObject *target = QGuiApplication::focusObject();
+        &m_state->context,
+        [state = m_state.get(), key] {
+            QObject *target = state->target();
             if (!target)
                 return;
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

@@ -1,7 +1,8 @@
 // A clerk types a whole new bill with the keyboard into the bill form of suite-host on the demo:
-// F5, the bill date, the supplier, Enter through the header, three lines in the grid (one with a
-// discount), F8, and the form closed through the host's menu. The database then holds the bill
-// under the next number of its date, with the typed lines and the totals and tax they give.
+// F5, the bill date, the supplier, Enter through the header, an unknown product code and its
+// warning, three lines in the grid (one with a discount), F8, and the form closed through the
+// host's menu. The database then holds the bill under the next number of its date, with the
+// typed lines and the totals and tax they give.
 #include "DemoBuilder.h"
 #include "TestDatabase.h"
 #include "TestPaths.h"
@@ -287,9 +288,15 @@ TEST(BillEntryE2ETest, ClerkTypesANewBillThatIsSavedWithItsNumberLinesAndTotals)
     clerk.key(QStringLiteral("Return"), 9);
     ASSERT_TRUE(noMessageBox("in the header"));
 
-    // The first line of an empty grid, then its product code.
+    // The first line of an empty grid, then its product code: first one the demo does not know.
+    // After the warning the cursor is back on the code cell, and the keyboard with the form.
     clerk.key(QStringLiteral("Down"));
     clerk.key(QStringLiteral("Tab"));
+    clerk.type(QStringLiteral("12345678"));
+    clerk.key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitUntil([&] { return !clerk.messageBox().isEmpty(); })) << "no warning for an unknown code";
+    clerk.key(QStringLiteral("Return")); // 確定
+    ASSERT_TRUE(waitUntil([&] { return clerk.messageBox().isEmpty(); }));
     for (size_t i = 0; i < std::size(kLines); ++i) {
         const TypedLine &line = kLines[i];
         SCOPED_TRACE(line.code);

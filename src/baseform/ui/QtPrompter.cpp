@@ -7,6 +7,19 @@
 
 namespace baseform {
 
+namespace {
+
+// A closed box hands the keyboard back to the window it came from. A window manager would do it
+// a moment later; without one (a bare X display) nobody does, and the form's shortcuts would not
+// answer until the user clicked into it.
+void giveFocusBack(const QWidget *parent)
+{
+    if (parent && parent->window()->isVisible())
+        parent->window()->activateWindow();
+}
+
+} // namespace
+
 QString QtPrompter::captionFor(const QString &title) const
 {
     if (!title.isEmpty())
@@ -28,7 +41,9 @@ QMessageBox::StandardButton QtPrompter::show(QMessageBox::Icon icon, const QStri
         yes->setText(QStringLiteral("是"));
     if (QAbstractButton *no = box.button(QMessageBox::No))
         no->setText(QStringLiteral("否"));
-    return QMessageBox::StandardButton(box.exec());
+    const int answer = box.exec();
+    giveFocusBack(m_parent);
+    return QMessageBox::StandardButton(answer);
 }
 
 void QtPrompter::warning(const QString &text, const QString &title)
@@ -55,6 +70,7 @@ QString QtPrompter::input(const QString &title, const QString &prompt, const QSt
     dialog.setOkButtonText(QStringLiteral("確定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
     const bool ok = dialog.exec() == QDialog::Accepted;
+    giveFocusBack(m_parent);
     if (accepted)
         *accepted = ok;
     // A cancelled input box gives its preset answer back, as the classic one does.

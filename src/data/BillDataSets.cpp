@@ -27,8 +27,10 @@ BillDataSets::BillDataSets(BrowsingConnection &browsing, std::function<bool()> l
     m_subTfree = CDS_InstorageSub.addAggregate(QStringLiteral("SUB_TFREE"), QStringLiteral("sum(FREE_AMT)"));
     DS_Search.setDataSet(&CDS_Instorage);
     DS_InstorageSub.setDataSet(&CDS_InstorageSub);
-    // A store keeps years of bills: the header list reads them as they are reached.
+    // A store keeps years of bills, and a sale package for most products: these lists read their
+    // rows as they are reached.
     CDS_Instorage.setPacketRecords(headerPacketRecords());
+    CDS_ProdSale.setPacketRecords(headerPacketRecords());
 
     CDS_Instorage.setAfterOpen([this](platform::ClientDataSet &) { CDS_InstorageAfterOpen(); });
     CDS_Instorage.setAfterScroll([this](platform::ClientDataSet &) { CDS_InstorageAfterScroll(); });

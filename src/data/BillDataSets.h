@@ -89,8 +89,8 @@ public:
     // same statement again. The list reads its rows in packets while the statement's cursor
     // stays open; taking the statement through prepared() makes the list read the rest first.
     void openHeaders(Statement &statement);
-    // The header list reads this many rows at a time from its statement (the first packet when
-    // it opens, the next ones as they are reached).
+    // The header list and the sale packages read this many rows at a time from their statements
+    // (the first packet when they open, the next ones as they are reached).
     static constexpr int headerPacketRecords() { return 100; }
     // Clears the list-loaded flag and closes the line list, then the header list.
     void closeHeaders();

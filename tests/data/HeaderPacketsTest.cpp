@@ -146,6 +146,28 @@ TEST_F(HeaderPacketsTest, ARefreshReadsTheListAgainInPacketsKeepingTheBill)
     EXPECT_EQ(headers().recordCount(), kBills);
 }
 
+TEST_F(HeaderPacketsTest, TheSalePackagesOpenWithTheirFirstPacketInBarcodeOrder)
+{
+    {
+        Attachment db = Attachment::open(testsupport::embeddedParams(m_database));
+        Transaction t(db);
+        Statement insert(t, QStringLiteral("INSERT INTO PROD_SALE (PROD_ID, SAL_BARCODE) VALUES ('P1', :B)"));
+        for (int i = 0; i < kBills; ++i) {
+            insert.bind(QStringLiteral("B"), QStringLiteral("S%1").arg(kBills - i, 4, 10, QLatin1Char('0')));
+            insert.execute(t);
+        }
+        t.commit();
+        db.detach();
+    }
+    platform::ClientDataSet &packages = m_sets->CDS_ProdSale;
+    m_sets->ensureProdSaleOpen();
+    EXPECT_EQ(packages.fetchedRecordCount(), BillDataSets::headerPacketRecords());
+    EXPECT_EQ(packages.fieldByName(QStringLiteral("SAL_BARCODE"))->asString(), QStringLiteral("S0001"));
+    ASSERT_TRUE(packages.locate(QStringLiteral("SAL_BARCODE"), QStringLiteral("S0240")));
+    EXPECT_EQ(packages.recNo(), 240);
+    EXPECT_EQ(packages.recordCount(), kBills);
+}
+
 TEST(StatementResultRunsTest, AResultWhoseStatementRanAgainRefusesToReadOn)
 {
     Attachment db = Attachment::open(testsupport::embeddedParams(testsupport::newEmptyDatabase()));

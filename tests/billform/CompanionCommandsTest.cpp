@@ -24,6 +24,7 @@
 #include "platform/desktop/RunningCopyMarker.h"
 #include "platform/desktop/ScriptedPrompter.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/FileError.h"
 #include "settings/BillSettings.h"
 
 #include <QClipboard>
@@ -409,6 +410,16 @@ TEST_F(CompanionCommandsTest, HistoryAddsThePickedRowsAndLeavesTheLastOpen)
     EXPECT_TRUE(summary[0].startsWith(products[0].id + u' ')) << summary[0].toStdString();
     EXPECT_TRUE(summary[1].startsWith(products[2].id + u' ')) << summary[1].toStdString();
     EXPECT_TRUE(QFileInfo::exists(hostFile(QStringLiteral("WENTLOW.CDS")))) << "kept until the next use";
+}
+
+TEST_F(CompanionCommandsTest, HistoryStopsWhenTheOldPickFileCannotBeDeleted)
+{
+    // Otherwise the old picks would be taken for the new ones.
+    ASSERT_TRUE(QDir(hostDir).mkpath(QStringLiteral("WENTLOW.CDS/kept")));
+    newBill();
+    EXPECT_THROW(logic->historyProductClick(), platform::FileError);
+    EXPECT_TRUE(libraries.calls.isEmpty());
+    EXPECT_EQ(lines().recordCount(), 0);
 }
 
 TEST_F(CompanionCommandsTest, HistoryWithoutAPickFileAddsNothing)

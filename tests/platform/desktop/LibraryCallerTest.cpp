@@ -84,6 +84,14 @@ TEST_F(LibraryCallerTest, MaintenanceCallsVantrelThenCopiesOmbracesText)
     EXPECT_EQ(caller.callMaintenance(path), std::optional<QString>(QString())) << "a null text is empty";
 }
 
+TEST_F(LibraryCallerTest, MaintenanceLibraryWithoutOmbraceReportsNoCode)
+{
+    // Not the code of an earlier call: that would put an old product on the line.
+    const QString path = testLibrary("VantrelOnly");
+    EXPECT_EQ(caller.callMaintenance(path), std::optional<QString>(QString()));
+    EXPECT_FALSE(isLoaded(path));
+}
+
 TEST_F(LibraryCallerTest, LibraryWithoutTheProceduresCallsNothing)
 {
     const QString path = testLibrary("Empty");

@@ -107,6 +107,7 @@ TEST(AmountRangeTest, ABillPostWithATotalBeyondTheRangeIsRefused)
         QList<double> freeAmounts;
         QVariant idiscount, allowance, paid;
         bool refused;
+        double taxIn = 0.05;
     } cases[] = {
         {"in range", "0", {1000, 2000}, {0, 0}, 100.0, QVariant(), 0.0, false},
         {"largest subtotal", "2", {2147483647}, {0}, 100.0, QVariant(), 0.0, false},
@@ -118,11 +119,22 @@ TEST(AmountRangeTest, ABillPostWithATotalBeyondTheRangeIsRefused)
         {"huge discount percentage", "0", {1000}, {0}, 1e12, QVariant(), 0.0, true},
         {"huge allowance", "0", {1000}, {0}, 100.0, 1e12, 0.0, true},
         {"huge paid amount", "0", {1000}, {0}, 100.0, QVariant(), -1e12, true},
+        {"tax rate of -1 (a tax-included total divided by 0)",
+         "1",
+         {1000},
+         {0},
+         100.0,
+         QVariant(),
+         0.0,
+         true,
+         -1},
+        {"huge tax rate", "0", {1000}, {0}, 100.0, QVariant(), 0.0, true, 1e300},
     };
     for (const auto &c : cases) {
         LineListFixture f;
         f.settings.PROD_CODE = 2;
         f.settings.TOTAL_KIND = 0;
+        f.settings.TAX_IN = c.taxIn;
         f.bind();
         f.header("TAX_KIND")->setAsString(QString::fromLatin1(c.taxKind));
         f.header("IDISCOUNT")->setValue(c.idiscount);

@@ -6,10 +6,14 @@
 #include "TestPaths.h"
 #include "baseform/PowerTable.h"
 #include "billform/DrovemarleFormLogic.h"
+#include "data/BillDataSets.h"
 #include "data/ConnectionConfig.h"
 #include "platform/cdsfile/CdsFile.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "platform/ini/IniFile.h"
 #include "platform/text/Big5.h"
 #include "platform/text/FileError.h"
 #include "settings/BillIni.h"
@@ -249,6 +253,32 @@ TEST(BadInputFilesTest, TheConnectionsFileThatNamesNoDatabaseIsAnErrorNamingIt)
              });
 }
 
+// Writing: the close step writes Bill.ini through the same reader. A value the file cannot hold
+// on one line (a line break, or a NUL that would cut it short) is refused and the file kept.
+TEST(BadInputFilesTest, AnIniValueTheFileCannotHoldIsRefusedAndTheFileKept)
+{
+    const QString dir = testsupport::newTestDirectory(QStringLiteral("host"));
+    const QString path = QDir(dir).filePath(QStringLiteral("Bill.ini"));
+    {
+        platform::IniFile ini(path);
+        ini.writeString(QStringLiteral("FormDrovemarleBk"), QStringLiteral("PID_CLASS"), QStringLiteral("2"));
+        ini.save();
+    }
+    const QByteArray before = readBytes(path);
+    for (const QString &bad :
+         {QStringLiteral("1\n[Other]"), QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd"),
+          QStringLiteral("x\ry")}) {
+        platform::IniFile ini(path);
+        EXPECT_THROW(ini.writeString(QStringLiteral("FormDrovemarleBk"), QStringLiteral("NOTE"), bad),
+                     platform::FileError);
+        ini.save();
+        EXPECT_EQ(readBytes(path), before);
+        EXPECT_EQ(platform::IniFile(path).readString(QStringLiteral("FormDrovemarleBk"),
+                                                     QStringLiteral("NOTE"), QStringLiteral("absent")),
+                  QStringLiteral("absent"));
+    }
+}
+
 // Through the form: a file the readers refuse ends the form's creation (Power.dat, the connections
 // file) or its show step (the settings) with the reader's message naming the file; the form does
 // not open, and the demo database is untouched.
@@ -283,6 +313,33 @@ TEST(BadInputFilesTest, TheFormDoesNotOpenOnAFileItsReadersRefuseAndSaysWhichFil
                 << c.file << ": " << e.what();
         }
     }
+}
+
+// Bill.ini entries beyond the form's lists select nothing; a typed code is then matched by the
+// product's own code, and the form works as usual.
+TEST(BadInputFilesTest, BillIniEntriesBeyondTheListsSelectNothing)
+{
+    const QString hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
+    suitedb::DemoBuilder::build({hostDir, false});
+    QFile f(QDir(hostDir).filePath(QStringLiteral("Bill.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[FormDrovemarleBk]\r\nPID_CLASS=7\r\nacc_check=1\r\nSUBGRID_INDEX=99\r\n");
+    f.close();
+    platform::ScriptedPrompter prompter;
+    settings::BillSettings settings;
+    billform::DrovemarleFormLogic form(hostDir, prompter, settings);
+    form.FormShow();
+    EXPECT_EQ(form.viewState().productCodeIndex(), -1);
+    EXPECT_EQ(form.viewState().lastInputColumnIndex(), -1);
+    ASSERT_TRUE(form.click(baseform::BaseDataFormLogic::Button::New))
+        << prompter.texts().join(u'|').toStdString();
+    platform::ClientDataSet &lines = form.dataSets().CDS_InstorageSub;
+    form.dataSets()
+        .CDS_Instorage.fieldByName(QStringLiteral("PROVIDER_ID"))
+        ->setAsString(QStringLiteral("F001"));
+    lines.append();
+    lines.fieldByName(QStringLiteral("TEMPPRODID"))->setAsString(QStringLiteral("10010101"));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("PROD_ID"))->asString(), QStringLiteral("10010101"));
 }
 
 } // namespace

@@ -28,9 +28,11 @@ QString SearchCommand::pattern(MatchKind kind, const QString &text)
     return text;
 }
 
+// The pattern is cast to a wide text: Firebird would otherwise describe the parameter with the
+// field's own width and refuse a prefix or contains pattern of a full-width text as truncated.
 QString SearchCommand::search(const QString &table, const QString &field, const QString &suffix)
 {
-    return QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE :%3%4")
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE CAST(:%3 AS VARCHAR(8191))%4")
         .arg(identifier(table), identifier(field), patternParameter(), suffix);
 }
 

@@ -120,6 +120,32 @@ TEST_F(SingleLookupTest, MatchKindsFindTheRowsTheirPatternMatches)
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 }
 
+// A pattern may be longer than the field it is matched against (a prefix or contains search on a
+// text of the field's full width): it finds what it matches, not a truncation error.
+TEST_F(SingleLookupTest, PatternsLongerThanTheFieldMatchInsteadOfFailing)
+{
+    const QString code = QStringLiteral("廠商代號");
+    const struct
+    {
+        MatchKind kind;
+        qsizetype found;
+    } cases[] = {{MatchKind::Prefix, 3}, {MatchKind::Contains, 5}};
+    for (const auto &[kind, found] : cases) {
+        SCOPED_TRACE(int(kind));
+        m_prompter.clear();
+        EXPECT_EQ(search(code, kind, QStringLiteral("A1%%%%%%%%")).size(), found);
+        EXPECT_TRUE(m_prompter.messages().isEmpty());
+        EXPECT_TRUE(search(code, kind, QStringLiteral("A123456789")).isEmpty());
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        EXPECT_EQ(m_prompter.messages().first().text, QStringLiteral("找不到該條件資料!"));
+    }
+    // The widened pattern still reaches the Big5 names as the same characters.
+    m_prompter.clear();
+    EXPECT_EQ(search(QStringLiteral("廠商名稱"), MatchKind::Contains, QStringLiteral("甲十")),
+              QStringList({QStringLiteral("A10"), QStringLiteral("XA10")}));
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
 TEST_F(SingleLookupTest, ResultColumnsAreTitledByFieldName)
 {
     search(QStringLiteral("廠商名稱"), MatchKind::Prefix, QStringLiteral("甲"));
@@ -174,8 +200,9 @@ TEST_F(SingleLookupTest, ResetClearsTheTextAndShowsTheCallersListAgain)
     EXPECT_EQ(search(QStringLiteral("結帳日"), MatchKind::Exact, QStringLiteral("1")),
               LookupDatabase::supplierCodes());
     EXPECT_EQ(m_prompter.texts(), QStringList{QStringLiteral("找不到該條件資料!")});
-    EXPECT_EQ(m_lookup.queryText().command,
-              QStringLiteral("SELECT * FROM PROVIDER WHERE CLOSE_ACCDATE LIKE :PATTERN"));
+    EXPECT_EQ(
+        m_lookup.queryText().command,
+        QStringLiteral("SELECT * FROM PROVIDER WHERE CLOSE_ACCDATE LIKE CAST(:PATTERN AS VARCHAR(8191))"));
     EXPECT_EQ(search(QStringLiteral("廠商名稱"), MatchKind::Exact, QStringLiteral("乙二")),
               QStringList{QStringLiteral("B2")});
 }
@@ -205,7 +232,9 @@ TEST_F(SingleLookupTest, TheLastSearchRunsAgainWithItsPatternBound)
     search(QStringLiteral("廠商代號"), MatchKind::Prefix, QStringLiteral("A1"));
     search(QStringLiteral("廠商代號"), MatchKind::Contains, QStringLiteral("A10"));
     const dialogs::QueryText last = m_lookup.queryText();
-    EXPECT_EQ(last.command, QStringLiteral("SELECT * FROM PROVIDER WHERE PROVIDER_ID LIKE :PATTERN"));
+    EXPECT_EQ(
+        last.command,
+        QStringLiteral("SELECT * FROM PROVIDER WHERE PROVIDER_ID LIKE CAST(:PATTERN AS VARCHAR(8191))"));
     EXPECT_EQ(last.pattern, QStringLiteral("%A10%"));
 
     std::unique_ptr<data::Statement> again = m_db.browsing().prepare(last.command);

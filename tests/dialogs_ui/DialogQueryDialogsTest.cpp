@@ -88,7 +88,7 @@ TEST_F(DialogQueryDialogsTest, SinglePickAfterASearchIsReadByNameAndAsTheLastSea
     EXPECT_EQ(search.dataSet()->fieldByName(QStringLiteral("PROVIDER_ID"))->asString(),
               QStringLiteral("XA10"));
     const billform::LastSearch last = m_dialogs.lastSearch();
-    EXPECT_EQ(last.command, QStringLiteral("SELECT * FROM PROVIDER WHERE PROVIDER_ID LIKE :PATTERN"));
+    EXPECT_EQ(last.command, QStringLiteral("SELECT * FROM PROVIDER WHERE PROVIDER_ID LIKE CAST(:PATTERN AS VARCHAR(8191))"));
     EXPECT_EQ(last.pattern, QStringLiteral("XA10"));
     m_dialogs.closeSearchQuery();
     EXPECT_FALSE(search.dataSet()->isActive());

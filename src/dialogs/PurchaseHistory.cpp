@@ -7,9 +7,13 @@ namespace dialogs {
 
 namespace {
 
-const char kSelection[] = "SELECT BILL_DATE, FLAG, TEMPPRODID, PROD_NAME, V_QTY, B_PRICE, V_PRICE, AMT, "
-                          "GIVE_QTY, PROD_BARCODE, PROD_ID, REMARK, PROVIDER_ID FROM %1 "
-                          "WHERE (TEMPPRODID = :P OR PROD_ID = :P OR PROD_BARCODE = :P)%2";
+// The typed code is cast to a wide text, so a code longer than the columns finds nothing instead
+// of failing as truncated.
+const char kSelection[] =
+    "SELECT BILL_DATE, FLAG, TEMPPRODID, PROD_NAME, V_QTY, B_PRICE, V_PRICE, AMT, "
+    "GIVE_QTY, PROD_BARCODE, PROD_ID, REMARK, PROVIDER_ID FROM %1 "
+    "WHERE (TEMPPRODID = CAST(:P AS VARCHAR(8191)) OR PROD_ID = CAST(:P AS VARCHAR(8191)) "
+    "OR PROD_BARCODE = CAST(:P AS VARCHAR(8191)))%2";
 
 // An empty code is a code, not a missing one: it matches lines whose code is empty.
 QString notNull(const QString &text)
@@ -27,7 +31,8 @@ PurchaseHistory::PurchaseHistory() : m_query(QStringLiteral("CDS_StoryIn"))
 
 QString PurchaseHistory::command(bool restricted)
 {
-    const QString supplier = restricted ? QStringLiteral(" AND PROVIDER_ID = :S") : QString();
+    const QString supplier =
+        restricted ? QStringLiteral(" AND PROVIDER_ID = CAST(:S AS VARCHAR(8191))") : QString();
     return QString::fromUtf8(kSelection).arg(QStringLiteral("INSTORAGE_SUB"), supplier) +
            QStringLiteral("\nUNION ALL\n") +
            QString::fromUtf8(kSelection).arg(QStringLiteral("INSTORAGEBK_SUB"), supplier) +

@@ -45,6 +45,7 @@ TEST(PurchaseHistoryTest, LinesOfTheProductFromBothTablesOrderedByDate)
           QStringLiteral("寄退")}},
         {"", true, {QStringLiteral("2026/05/01")}, {QStringLiteral("進貨")}},
         {"A1' OR '1'='1", false, {}, {}},
+        {"A1-2345678901234567890", true, {}, {}}, // longer than any code column
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);

@@ -29,6 +29,11 @@ QString copyFromBin(const QString &fileName, const QString &dir)
 CompanionHost::CompanionHost(const data::AttachParams &params, const QString &hint)
     : m_dir(testsupport::newTestDirectory(hint))
 {
+    writeConnection(params);
+}
+
+void CompanionHost::writeConnection(const data::AttachParams &params)
+{
     QString passwordFile;
     if (!params.password.isEmpty()) {
         passwordFile = QStringLiteral("lumeko.pass");

@@ -26,6 +26,8 @@ public:
     static CompanionHost demo(const QString &hint = QStringLiteral("demo"));
 
     const QString &dir() const { return m_dir; }
+    // Points connections.ini at the database; a password goes into an owner-only password file.
+    void writeConnection(const data::AttachParams &params);
     QString filePath(const QString &name) const;
 
     // Copies the program (base name) from the build's bin directory; returns the copy's path.

@@ -33,6 +33,9 @@ MorvanePreview::MorvanePreview(BillReport report)
         toolBar->addSeparator();
         QAction *save = toolBar->addAction(QStringLiteral("另存PDF"));
         save->setObjectName(QStringLiteral("SavePdf"));
+        save->setShortcut(QKeySequence::Save);
+        save->setToolTip(
+            QStringLiteral("另存PDF (%1)").arg(save->shortcut().toString(QKeySequence::NativeText)));
         QObject::connect(save, &QAction::triggered, m_dialog.get(), [this] { askAndSavePdf(); });
     }
     m_marker = std::make_unique<platform::RunningCopyMarker>(windowName());

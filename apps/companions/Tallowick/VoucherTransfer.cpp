@@ -5,6 +5,7 @@
 #include "data/FbError.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
+#include "platform/text/Big5.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -38,6 +39,7 @@ const QString kInsertLineSql = QStringLiteral(
     "VALUES (:MASTERBILLID, :SEQ_NO, :ACC_ID, :ACC_NAME, :DEBIT_AMT, :CREDIT_AMT, :REMARK, :DEP_NO)");
 
 constexpr int kNumberDigits = 6;
+constexpr int kRemarkBytes = 100;
 
 struct BillTotals
 {
@@ -70,7 +72,10 @@ BillTotals readBill(data::Transaction &transaction, const QString &billId)
     totals.bookingDate = bill.text(QStringLiteral("ACC_DATE"));
     if (totals.bookingDate.isEmpty())
         totals.bookingDate = bill.text(QStringLiteral("BILL_DATE"));
-    totals.remark = QStringLiteral("寄賣退貨 %1 %2").arg(bill.text(QStringLiteral("PROVIDER_NAME")), billId);
+    // Kept within the column's width in Big5 bytes, as every text of the suite is.
+    totals.remark = platform::Big5::truncateToWidth(
+        QStringLiteral("寄賣退貨 %1 %2").arg(bill.text(QStringLiteral("PROVIDER_NAME")), billId),
+        kRemarkBytes);
     totals.depNo = bill.text(QStringLiteral("DEP_NO"));
     totals.user = bill.text(QStringLiteral("CHG_USER"));
     totals.total = bill.number(QStringLiteral("TOTAL_MONEY"));

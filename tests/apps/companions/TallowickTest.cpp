@@ -9,6 +9,7 @@
 #include "TestPaths.h"
 #include "TestRows.h"
 #include "data/Schema.h"
+#include "platform/text/Big5.h"
 
 #include <QProcess>
 #include <QSet>
@@ -115,6 +116,18 @@ TEST_F(TallowickTest, BillWithoutTaxGetsNoTaxLine)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_DOUBLE_EQ(lines[0][QStringLiteral("DEBIT_AMT")].toDouble(), 300);
     EXPECT_DOUBLE_EQ(lines[1][QStringLiteral("CREDIT_AMT")].toDouble(), 300);
+}
+
+TEST_F(TallowickTest, SummaryStaysWithinItsWidthForALongSupplierName)
+{
+    TestBill longName;
+    longName.id = QStringLiteral("202612220003");
+    longName.providerName = QString(50, QChar(0x5927)); // fifty characters, a hundred Big5 bytes
+    m_rows->addBill(longName);
+    tallowick::VoucherTransfer(m_rows->attachment()).transfer(longName.id, kToday);
+    const QString remark = vouchersOf(longName.id).value(0).value(QStringLiteral("REMARK")).toString();
+    EXPECT_TRUE(remark.startsWith(QStringLiteral("寄賣退貨 大大"))) << remark.toStdString();
+    EXPECT_LE(platform::Big5::byteWidth(remark), 100);
 }
 
 TEST_F(TallowickTest, ReTransferReplacesTheEarlierVoucherAndLeavesOtherBillsAlone)

@@ -199,6 +199,15 @@ TEST_F(BadExchangeFileTest, TerminalCountsThatCannotBeReadEndTheImportAndKeepThe
     }
 }
 
+TEST_F(BadExchangeFileTest, NoFileLeftImportsNothing)
+{
+    m_library.leave = {};
+    EXPECT_EQ(import([this] { m_form->bsSkinButton1Click(); }), QString());
+    EXPECT_EQ(import([this] { m_form->historyProductClick(); }), QString());
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(linesAfterTheTypedOne(), 0);
+}
+
 TEST_F(BadExchangeFileTest, PicksThatCannotBeReadEndTheImportAndKeepTheBill)
 {
     const QByteArray good =

@@ -229,6 +229,7 @@ TEST(CompanionsE2ETest, SavingTransfersReSavingAsksAndReplacesPrintingOpensOnePr
     ASSERT_TRUE(waitUntil([] { return !visibleWindows(QStringLiteral("^另存PDF$")).isEmpty(); }))
         << "no file dialog";
     const QString pdf = host.filePath(QStringLiteral("printed.pdf"));
+    waitIdle(morvanePid);
     keys(morvanePid, {QStringLiteral("ctrl+a")});
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), pdf});
     waitIdle(morvanePid);
@@ -279,6 +280,7 @@ TEST(CompanionsE2ETest, SavingTransfersReSavingAsksAndReplacesPrintingOpensOnePr
         screenshot(failureShot);
         FAIL() << "no question before the re-transfer (screen in " << failureShot.toStdString() << ")";
     }
+    waitIdle(pid);
     keys(pid, {QStringLiteral("Return")});
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -6,6 +6,7 @@
 #include "data/FbClient.h"
 #include "data/FbError.h"
 #include "data/Transaction.h"
+#include "platform/dataset/NumberFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -674,10 +675,15 @@ bool Statement::isNull(const QString &name) const
     return value(name).isNull();
 }
 
+// A number is written out in full: QVariant would give a large amount as "3e+07".
 QString Statement::text(const QString &name) const
 {
     const QVariant v = value(name);
-    return v.isNull() ? QString() : v.toString();
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return platform::NumberFormat::plain(v.toDouble());
+    return v.toString();
 }
 
 double Statement::number(const QString &name) const

@@ -44,12 +44,14 @@ QString LineGridInteraction::storeQtySql()
     return QStringLiteral("SELECT NOW_QTY FROM STORE_QTY WHERE PROD_ID = :PROD_ID AND STOCK_ID = :STOCK_ID");
 }
 
+// The prices are rounded to two decimals by the database; NUMERIC(18,2) rather than (8,2), whose
+// 32-bit storage overflows on a price above 21,474,836 and would fail on every mouse move.
 QString LineGridInteraction::pricesSql()
 {
-    return QStringLiteral("SELECT CAST(SALE_PRICE AS NUMERIC(8,2)) AS SALE_PRICE, "
-                          "CAST(PSALE_PRICE AS NUMERIC(8,2)) AS PSALE_PRICE, "
-                          "CAST(STD_COST AS NUMERIC(8,2)) AS STD_COST, "
-                          "CAST(AVG_COST AS NUMERIC(8,2)) AS AVG_COST "
+    return QStringLiteral("SELECT CAST(SALE_PRICE AS NUMERIC(18,2)) AS SALE_PRICE, "
+                          "CAST(PSALE_PRICE AS NUMERIC(18,2)) AS PSALE_PRICE, "
+                          "CAST(STD_COST AS NUMERIC(18,2)) AS STD_COST, "
+                          "CAST(AVG_COST AS NUMERIC(18,2)) AS AVG_COST "
                           "FROM PRODUCT WHERE PROD_ID = :PROD_ID");
 }
 

@@ -291,6 +291,12 @@ TEST_F(LineGridInteractionTest, HintsShowStockAndPricesOfTheCurrentLine)
     m_form->bsSkinDBGrid1MouseMove(QStringLiteral("REMARK"));
     EXPECT_EQ(view.gridHint(), QString());
 
+    // A price beyond what NUMERIC(8,2) can hold is shown too, not refused by the database on every move.
+    execute({QStringLiteral("UPDATE PRODUCT SET SALE_PRICE = 30000000 WHERE PROD_ID = 'P001'")});
+    m_form->bsSkinDBGrid1MouseMove(QStringLiteral("V_PRICE"));
+    EXPECT_EQ(view.gridHint(),
+              QStringLiteral("市價    :30000000\r售價    :18.46\r標準成本: 10\r平均成本: 9.5"));
+
     lines().setRecNo(2); // 礦泉水 has no stock row in W01
     m_form->bsSkinDBGrid1MouseMove(QStringLiteral("V_QTY"));
     EXPECT_EQ(view.gridHint(), QStringLiteral("現有數量: 5\r分倉數量: "));

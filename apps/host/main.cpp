@@ -52,6 +52,8 @@ int main(int argc, char **argv)
 
     HostWindow window;
     window.show();
+    // Ask for the keyboard too: on a display without a window manager nobody else gives it.
+    window.activateWindow();
     if (!openMode.isEmpty()) {
         const QString action = openMode == QLatin1String("mdi") ? QStringLiteral("OpenBillForm")
                                                                 : QStringLiteral("OpenBillFormModal");

@@ -6,6 +6,10 @@ cd "$(dirname "$0")"
 bash scripts/install-deps.sh
 bash scripts/build.sh
 HOST_DIR=$PWD/build/bin
+# The host and the companion programs it starts share the demo database file: the embedded engine
+# runs in a mode that lets several processes open it.
+bash scripts/embedded-firebird.sh "$HOST_DIR/firebird"
+export FIREBIRD="$HOST_DIR/firebird" FIREBIRD_LOCK="$HOST_DIR/firebird/lock"
 if [ ! -f "$HOST_DIR/connections.ini" ]; then
   echo "Creating the demo database and settings in $HOST_DIR"
   "$HOST_DIR/suite-db" demo "$HOST_DIR"

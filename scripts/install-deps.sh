@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
-  xvfb xdotool x11-apps imagemagick fonts-noto-cjk fonts-wqy-microhei poppler-utils
+  xvfb xdotool xclip x11-apps imagemagick fonts-noto-cjk fonts-wqy-microhei poppler-utils
   # the fuzz targets and the sanitizer build: clang with its libFuzzer runtime, the symbolizer
   clang libclang-rt-dev llvm
 )

@@ -4,6 +4,7 @@
 // host's menu. The database then holds the bill under the next number of its date, with the
 // typed lines and the totals and tax they give.
 #include "DemoBuilder.h"
+#include "DesktopDriver.h"
 #include "TestDatabase.h"
 #include "TestPaths.h"
 #include "data/Attachment.h"
@@ -25,71 +26,17 @@
 
 namespace {
 
+using namespace e2e;
+
 const QString kHostTitle = QStringLiteral("零售後台系統");
 const QString kFormCaption = QStringLiteral("總部寄賣退貨作業");
 const QString kBillDate = QStringLiteral("2026/12/18");
 
 // --- The display --------------------------------------------------------------------------------
 
-QString xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QStringList visibleWindows(const QString &namePattern)
-{
-    const QString ids = xdotool(
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern});
-    return ids.isEmpty() ? QStringList() : ids.split(u'\n');
-}
-
 QString windowName(const QString &id)
 {
     return xdotool({QStringLiteral("getwindowname"), id});
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000, int pollMs = 20)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(pollMs);
-    }
-    return true;
-}
-
-// The host's user-interface thread is idle when it sleeps in the event loop's poll: then every
-// key sent so far, and every key stroke the form sent itself, has been handled. A program that
-// has ended is idle too.
-bool sleepsInPoll(qint64 pid)
-{
-    const QString task = QStringLiteral("/proc/%1/task/%1/").arg(pid);
-    QFile stat(task + QStringLiteral("stat"));
-    QFile wchan(task + QStringLiteral("wchan"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int afterName = line.lastIndexOf(')');
-    const QByteArray state = afterName > 0 ? line.mid(afterName + 2, 1) : QByteArray();
-    if (state == "Z" || state == "X")
-        return true;
-    return state == "S" && wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
-}
-
-bool waitIdle(qint64 pid)
-{
-    int calm = 0;
-    return waitUntil(
-        [&] {
-            calm = sleepsInPoll(pid) ? calm + 1 : 0;
-            return calm >= 6; // 60 ms without a wake-up
-        },
-        10000, 10);
 }
 
 // Keys go to the window that has the input focus, as a keyboard's do.

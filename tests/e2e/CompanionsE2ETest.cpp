@@ -8,6 +8,7 @@
 // holds the bill number and the supplier's Chinese name.
 #include "CompanionHost.h"
 #include "DemoBuilder.h"
+#include "DesktopDriver.h"
 #include "FirebirdServer.h"
 #include "TestPaths.h"
 #include "TestRows.h"
@@ -37,63 +38,10 @@ using companiontest::TestRows;
 
 namespace {
 
+using namespace e2e;
+
 const QString kHostTitle = QStringLiteral("零售後台系統");
 const QString kFormCaption = QStringLiteral("總部寄賣退貨作業");
-
-QString xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QStringList visibleWindows(const QString &namePattern)
-{
-    const QString ids = xdotool(
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern});
-    return ids.isEmpty() ? QStringList() : ids.split(u'\n');
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000, int pollMs = 50)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(pollMs);
-    }
-    return true;
-}
-
-// The user-interface thread of a program sleeps in its event loop's poll once it has handled
-// every key sent so far.
-bool sleepsInPoll(qint64 pid)
-{
-    const QString task = QStringLiteral("/proc/%1/task/%1/").arg(pid);
-    QFile stat(task + QStringLiteral("stat"));
-    QFile wchan(task + QStringLiteral("wchan"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int afterName = line.lastIndexOf(')');
-    const QByteArray state = afterName > 0 ? line.mid(afterName + 2, 1) : QByteArray();
-    if (state == "Z" || state == "X")
-        return true;
-    return state == "S" && wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
-}
-
-void waitIdle(qint64 pid)
-{
-    int calm = 0;
-    waitUntil(
-        [&] {
-            calm = sleepsInPoll(pid) ? calm + 1 : 0;
-            return calm >= 6;
-        },
-        10000, 10);
-}
 
 void keys(qint64 pid, const QStringList &keys)
 {

@@ -1,8 +1,8 @@
 // The product-maintenance dialog.
 #include "Fennick/ui/ProductDialog.h"
 
+#include "Common/RecordInsert.h"
 #include "Fennick/ProductStore.h"
-#include "data/FbError.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -136,15 +136,8 @@ void ProductDialog::accept()
 {
     const ProductRecord r = record();
     QStringList problems = ProductStore::problems(r);
-    if (problems.isEmpty()) {
-        try {
-            const QString refused = ProductStore::insert(m_attachment, r, m_user);
-            if (!refused.isEmpty())
-                problems.append(refused);
-        } catch (const data::FbError &e) {
-            problems.append(e.message());
-        }
-    }
+    problems = companions::insertUnlessProblems(
+        problems, [&] { return ProductStore::insert(m_attachment, r, m_user); });
     if (!problems.isEmpty()) {
         m_error->setText(problems.join(u'\n'));
         return;

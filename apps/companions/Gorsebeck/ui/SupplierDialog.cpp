@@ -1,8 +1,8 @@
 // The supplier-maintenance dialog.
 #include "Gorsebeck/ui/SupplierDialog.h"
 
+#include "Common/RecordInsert.h"
 #include "Gorsebeck/SupplierStore.h"
-#include "data/FbError.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -109,15 +109,8 @@ void SupplierDialog::accept()
     QStringList problems = SupplierStore::problems(r);
     if (!discountIsNumber)
         problems.append(QStringLiteral("付款折扣須為數字"));
-    if (problems.isEmpty()) {
-        try {
-            const QString refused = SupplierStore::insert(m_attachment, r, m_user);
-            if (!refused.isEmpty())
-                problems.append(refused);
-        } catch (const data::FbError &e) {
-            problems.append(e.message());
-        }
-    }
+    problems = companions::insertUnlessProblems(
+        problems, [&] { return SupplierStore::insert(m_attachment, r, m_user); });
     if (!problems.isEmpty()) {
         m_error->setText(problems.join(u'\n'));
         return;

@@ -7,6 +7,12 @@
 # engine keep until the process ends (scripts/sanitize-lsan.supp): without that, every test that
 # attaches to a database reports them at its exit. scripts/sanitize-ubsan.supp holds the one
 # report that comes from a Qt header.
+# The leak checker does not follow __tls_get_addr (intercept_tls_get_addr=0): GCC 12's runtime
+# takes a thread-local block that happens to start 16 bytes into a page for one with an old glibc
+# header and reads its range from the two words before it; the leak checker's tracer then reads
+# that range at exit and dies ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal
+# error") after a test passed, whenever the heap's layout puts such a block there. Those blocks
+# stay reachable through the thread's block table, so leaks are still found.
 # ASAN_BUILD_DIR names another build directory, JOBS the parallel compile jobs, TEST_JOBS the
 # parallel tests.
 set -euo pipefail
@@ -21,7 +27,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$FLA
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$BUILD" --parallel "${JOBS:-$(nproc)}"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/sanitize-lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/sanitize-ubsan.supp}
 JOBS_TESTS=${TEST_JOBS:-$(nproc)}

@@ -1,6 +1,7 @@
 // suite-host: the suite's host program for the bill module.
 #include "HostWindow.h"
 #include "platform/desktop/HostDirectory.h"
+#include "platform/desktop/QuitOnSignals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen"); // help needs no screen
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("suite-host"));
+    platform::QuitOnSignals::install();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The suite's host program: a main window with a multiple-document area whose menu opens the\n"

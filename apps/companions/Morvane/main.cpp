@@ -9,6 +9,7 @@
 #include "Morvane/ui/MorvanePreview.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
+#include "platform/desktop/QuitOnSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -86,5 +87,6 @@ int main(int argc, char *argv[])
     if (pdfOnly && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::QuitOnSignals::install();
     return run(morvane::MorvaneArguments::parse(app.arguments().mid(1)));
 }

@@ -35,6 +35,9 @@ fi
 [ -n "$BUILD_ONLY" ] && exit 0
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# As in scripts/sanitize.sh: the leak checker does not follow __tls_get_addr, whose handling in the
+# runtime can send its tracer to a wrong address when a thread-local block lands 16 bytes into a page.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_tls_get_addr=0}
 export QT_QPA_PLATFORM=offscreen
 failed=()
 for t in "${TARGETS[@]}"; do

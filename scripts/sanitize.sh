@@ -4,8 +4,8 @@
 # either sanitizer fails the test that met it. Extra arguments go to ctest.
 #
 # Leaks are checked, except for the allocations the Firebird client library and its embedded
-# engine, and the D-Bus library under Qt, keep until the process ends (scripts/sanitize-lsan.supp):
-# without that, every test that attaches to a database reports them at its exit. scripts/sanitize-ubsan.supp holds the one
+# engine keep until the process ends (scripts/sanitize-lsan.supp): without that, every test that
+# attaches to a database reports them at its exit. scripts/sanitize-ubsan.supp holds the one
 # report that comes from a Qt header.
 # The leak checker does not follow __tls_get_addr (intercept_tls_get_addr=0): GCC 12's runtime
 # takes a thread-local block that happens to start 16 bytes into a page for one with an old glibc

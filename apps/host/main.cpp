@@ -1,7 +1,6 @@
 // suite-host: the suite's host program for the bill module.
 #include "HostWindow.h"
 #include "platform/desktop/HostDirectory.h"
-#include "platform/desktop/QuitOnSignals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +21,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen"); // help needs no screen
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("suite-host"));
-    platform::QuitOnSignals::install();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The suite's host program: a main window with a multiple-document area whose menu opens the\n"

@@ -8,7 +8,6 @@
 #include "Quillon/PurchaseHistory.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
-#include "platform/desktop/QuitOnSignals.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -57,7 +56,6 @@ int main(int argc, char *argv[])
         if (qstrcmp(argv[i], "--help") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::QuitOnSignals::install();
     QStringList args = app.arguments().mid(1);
     QString service = QStringLiteral("suite-host");
     while (!args.isEmpty()) {

@@ -9,7 +9,6 @@
 #include "Morvane/ui/MorvanePreview.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
-#include "platform/desktop/QuitOnSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -87,6 +86,5 @@ int main(int argc, char *argv[])
     if (pdfOnly && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::QuitOnSignals::install();
     return run(morvane::MorvaneArguments::parse(app.arguments().mid(1)));
 }

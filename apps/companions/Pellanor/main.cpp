@@ -7,7 +7,6 @@
 #include "Pellanor/ui/PellanorWindow.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
-#include "platform/desktop/QuitOnSignals.h"
 
 #include <QApplication>
 #include <QDate>
@@ -104,6 +103,5 @@ int main(int argc, char *argv[])
     if (noWindow && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::QuitOnSignals::install();
     return run(app.arguments().mid(1));
 }

@@ -8,6 +8,7 @@
 #include "DbProbe.h"
 #include "DemoBuilder.h"
 #include "RecordingProgramStarter.h"
+#include "PrivateRuntimeDirectory.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "data/BillDataSets.h"
@@ -44,22 +45,6 @@ using billform::CompanionCommands;
 using platform::DataSetState;
 
 namespace {
-
-// Running copies and published items live in the runtime directory: this program gets its own,
-// so that companions of other test programs running at the same time are not seen here.
-class PrivateRuntimeDirectory : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-const auto *const kRuntimeDirectory = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDirectory);
 
 // A library caller that records the calls and runs what the test gives it in place of a window.
 class FakeLibraryCaller : public platform::LibraryCaller

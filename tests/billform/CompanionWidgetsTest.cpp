@@ -2,6 +2,7 @@
 // mouse over the top band, a press on "關閉", a double click on "廠商編號" and Ctrl+F1 by the
 // focused control; a library that cannot be loaded shows its message once.
 #include "DemoBuilder.h"
+#include "PrivateRuntimeDirectory.h"
 #include "TestPaths.h"
 #include "billform/CompanionCommands.h"
 #include "billform/DrovemarleFormLogic.h"
@@ -35,22 +36,6 @@
 using billform::CompanionCommands;
 
 namespace {
-
-// Running copies live in the runtime directory: this program gets its own, so that companions of
-// other test programs running at the same time are not seen here.
-class PrivateRuntimeDirectory : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-const auto *const kRuntimeDirectory = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDirectory);
 
 // Records the maintenance libraries called; shows no window.
 class RecordingLibraryCaller : public platform::LibraryCaller

@@ -5,6 +5,7 @@
 // before, stay; a very large file is imported whole.
 #include "CountingBusyCursor.h"
 #include "DemoBuilder.h"
+#include "PrivateRuntimeDirectory.h"
 #include "TestPaths.h"
 #include "billform/CompanionCommands.h"
 #include "billform/DrovemarleFormLogic.h"
@@ -27,21 +28,6 @@
 using Button = baseform::BaseDataFormLogic::Button;
 
 namespace {
-
-// Running copies and published items live in the runtime directory: this program gets its own.
-class PrivateRuntimeDirectory : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-const auto *const kRuntimeDirectory = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDirectory);
 
 // The companion library: it leaves the file the test gives it, as the real one would.
 class LeavingLibrary : public platform::LibraryCaller

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -19,24 +21,39 @@ namespace {
 QString g_program;
 QtMessageHandler g_previousHandler = nullptr;
 
+// A message Qt gave while the application object was being made.
+struct StartupMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<StartupMessage> g_startupMessages;
+
 void printError(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
 
+void pass(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        printError(qFormatLogMessage(type, context, message) + u'\n');
+}
+
 // Qt ends with a fatal message when its platform cannot open the display (a DISPLAY naming a
-// server that is not there); the user gets the clear message and exit status 1 instead of an abort.
+// server that is not there), after warnings about plugins that would only mislead: the user gets
+// the one clear message and exit status 1 instead of an abort. The messages are held until then.
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
         printError(ProgramStart::noDisplayMessage(g_program));
         std::_Exit(1);
     }
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-    else
-        printError(qFormatLogMessage(type, context, message) + u'\n');
+    g_startupMessages.append({type, QByteArray(context.category), message});
 }
 
 bool platformCanOpen(const QString &platform)
@@ -83,10 +100,12 @@ bool ProgramStart::displayAvailable()
 
 QString ProgramStart::noDisplayMessage(const QString &program)
 {
-    return QStringLiteral("%1: no display found (DISPLAY is not set, or its display cannot be opened).\n"
-                          "Run it under a virtual display, for example:\n"
+    const QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
+    const QString why = display.isEmpty() ? QStringLiteral("DISPLAY is not set")
+                                          : QStringLiteral("the display %1 cannot be opened").arg(display);
+    return QStringLiteral("%1: no display found (%2). Run it under a virtual display, for example:\n"
                           "  xvfb-run -a -s '-screen 0 1400x900x24' %1 ...\n")
-        .arg(program);
+        .arg(program, why);
 }
 
 void ProgramStart::ensureRuntimeDirectory()
@@ -125,6 +144,10 @@ bool ProgramStart::prepare(const QString &program, Screen screen)
 void ProgramStart::started()
 {
     qInstallMessageHandler(g_previousHandler);
+    for (const StartupMessage &message : std::exchange(g_startupMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        pass(message.type, context, message.text);
+    }
     g_previousHandler = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // suite-host: the suite's host program for the bill module.
 #include "HostWindow.h"
 #include "platform/desktop/HostDirectory.h"
+#include "platform/desktop/ProgramStart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,47 +9,59 @@
 #include <QFileInfo>
 #include <cstdio>
 
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+
+const char *const kUsage =
+    "usage: suite-host [--open mdi|modal] [--host-dir DIR]\n"
+    "       suite-host --help\n"
+    "\n"
+    "The suite's host program: a main window with a multiple-document area whose menu opens the\n"
+    "consignment-return bill form from the bill module in the program's directory.\n"
+    "\n"
+    "  --open mdi|modal  open the bill form at start: mdi as a child window, modal as a dialog\n"
+    "  --host-dir DIR    where the settings files, Power.dat and connections.ini are\n"
+    "                    (default: the program's own directory)\n";
+
+int badUsage(const QString &why)
+{
+    std::fprintf(stderr, "suite-host: %s\n\n%s", qPrintable(why), kUsage);
+    return kBadUsage;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    const bool wantsHelp = argc > 1 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0);
-    if (!wantsHelp && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "suite-host: no display found (DISPLAY is not set).\n"
-                             "Run it under a virtual display, for example:  xvfb-run -a ./run.sh\n");
-        return 2;
-    }
-    if (wantsHelp)
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // help needs no screen
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("suite-host"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "The suite's host program: a main window with a multiple-document area whose menu opens the\n"
-        "consignment-return bill form from the bill module in the program's directory."));
-    parser.addHelpOption();
-    QCommandLineOption open(
-        QStringLiteral("open"),
-        QStringLiteral("Open the bill form at start: 'mdi' as a child window, 'modal' as a dialog."),
-        QStringLiteral("mdi|modal"));
-    QCommandLineOption hostDir(QStringLiteral("host-dir"),
-                               QStringLiteral("Where the settings files, Power.dat and connections.ini are "
-                                              "(default: the program's own directory)."),
-                               QStringLiteral("dir"));
-    parser.addOptions({open, hostDir});
-    parser.process(app);
-    if (parser.isSet(hostDir)) {
-        if (!QFileInfo(parser.value(hostDir)).isDir()) {
-            std::fprintf(stderr, "suite-host: --host-dir %s is not a directory\n",
-                         qPrintable(parser.value(hostDir)));
-            return 2;
-        }
-        platform::HostDirectory::setOverride(parser.value(hostDir));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption open(QStringLiteral("open"), QString(), QStringLiteral("mdi|modal"));
+    const QCommandLineOption hostDir(QStringLiteral("host-dir"), QString(), QStringLiteral("dir"));
+    parser.addOptions({help, open, hostDir});
+    if (!parser.parse(QStringList{QStringLiteral("suite-host")} +
+                      platform::ProgramStart::arguments(argc, argv)))
+        return badUsage(parser.errorText());
+    if (parser.isSet(help)) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
+    if (!parser.positionalArguments().isEmpty())
+        return badUsage(QStringLiteral("cannot use \"%1\"").arg(parser.positionalArguments().first()));
     const QString openMode = parser.value(open);
-    if (parser.isSet(open) && openMode != QLatin1String("mdi") && openMode != QLatin1String("modal")) {
-        std::fprintf(stderr, "suite-host: --open takes mdi or modal\n");
-        return 2;
-    }
+    if (parser.isSet(open) && openMode != QLatin1String("mdi") && openMode != QLatin1String("modal"))
+        return badUsage(QStringLiteral("--open takes mdi or modal"));
+    if (parser.isSet(hostDir) && !QFileInfo(parser.value(hostDir)).isDir())
+        return badUsage(QStringLiteral("--host-dir %1 is not a directory").arg(parser.value(hostDir)));
+
+    const auto app = platform::ProgramStart::application<QApplication>(
+        argv, QStringLiteral("suite-host"), platform::ProgramStart::Screen::Needed);
+    if (!app)
+        return kFailed;
+    QApplication::setApplicationName(QStringLiteral("suite-host"));
+    if (parser.isSet(hostDir))
+        platform::HostDirectory::setOverride(parser.value(hostDir));
 
     HostWindow window;
     window.show();
@@ -59,5 +72,5 @@ int main(int argc, char **argv)
                                                                 : QStringLiteral("OpenBillFormModal");
         QMetaObject::invokeMethod(window.findChild<QAction *>(action), "trigger", Qt::QueuedConnection);
     }
-    return app.exec();
+    return QApplication::exec();
 }

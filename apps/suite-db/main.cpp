@@ -54,10 +54,21 @@ const char *kUsage =
     "for a server comes from the environment variable LUMEKO_PASSWORD.\n"
     "Run 'suite-db COMMAND --help' for a command's options.\n";
 
+constexpr int kBadUsage = 2;
+
+// The parser's help names the program file; the usage line names the command too.
+QString commandHelp(const QCommandLineParser &parser, const QString &command, const QString &argument)
+{
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf(u'\n'),
+                 QStringLiteral("Usage: suite-db %1 [options] %2").arg(command, argument));
+    return text;
+}
+
 int runCommand(const QString &command, const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database user (default SYSDBA)."),
                             QStringLiteral("name"));
     QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Replace an existing demo."));
@@ -82,6 +93,7 @@ int runCommand(const QString &command, const QStringList &args)
                                             "suppliers, 1000000 purchase-history rows, 50000 quotations and "
                                             "promotions, 200000 bills of 10 lines (the other options change "
                                             "single numbers)."));
+    QString argument = QStringLiteral("PATH");
     if (command == QLatin1String("create") || command == QLatin1String("check")) {
         parser.setApplicationDescription(
             command == QLatin1String("create")
@@ -93,6 +105,7 @@ int runCommand(const QString &command, const QStringList &args)
         parser.setApplicationDescription(
             QStringLiteral("suite-db demo HOSTDIR: the demo database and settings files."));
         parser.addOption(replace);
+        argument = QStringLiteral("HOSTDIR");
         parser.addPositionalArgument(QStringLiteral("HOSTDIR"),
                                      QStringLiteral("The host program's directory."));
     } else if (command == QLatin1String("generate")) {
@@ -102,14 +115,18 @@ int runCommand(const QString &command, const QStringList &args)
     } else {
         err(QStringLiteral("unknown command '%1'").arg(command));
         std::fputs(kUsage, stderr);
-        return 64;
+        return kBadUsage;
     }
-    parser.process(QStringList{QStringLiteral("suite-db ") + command} + args);
+    const bool parsed = parser.parse(QStringList{QStringLiteral("suite-db")} + args);
+    if (parsed && (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))) {
+        std::fputs(commandHelp(parser, command, argument).toUtf8().constData(), stdout);
+        return 0;
+    }
     const QStringList pos = parser.positionalArguments();
-    if (pos.size() != 1) {
-        err(QStringLiteral("%1 takes one argument").arg(command));
-        std::fputs(parser.helpText().toUtf8().constData(), stderr);
-        return 64;
+    if (!parsed || pos.size() != 1) {
+        err(parsed ? QStringLiteral("%1 takes one argument").arg(command) : parser.errorText());
+        std::fputs(commandHelp(parser, command, argument).toUtf8().constData(), stderr);
+        return kBadUsage;
     }
     if (command == QLatin1String("create")) {
         data::Schema::create(paramsFor(pos[0], parser.value(user)));
@@ -129,14 +146,16 @@ int runCommand(const QString &command, const QStringList &args)
     } else {
         const bool storeSize = parser.isSet(store);
         const suitedb::GeneratorOptions preset = suitedb::Generator::storeOptions();
+        // A number option that is no whole number is a wrong argument like any other.
+        QString badNumber;
         auto number = [&](const QCommandLineOption &o, long long fallback) {
             if (storeSize && !parser.isSet(o) && o.names().first() != QLatin1String("seed"))
                 return fallback;
             bool ok = true;
             const long long v =
                 parser.isSet(o) || !o.defaultValues().isEmpty() ? parser.value(o).toLongLong(&ok) : fallback;
-            if (!ok || v < 0)
-                throw std::runtime_error(("--" + o.names().first() + " needs a whole number").toStdString());
+            if ((!ok || v < 0) && badNumber.isEmpty())
+                badNumber = QStringLiteral("--%1 needs a whole number").arg(o.names().first());
             return v;
         };
         suitedb::GeneratorOptions g;
@@ -148,6 +167,11 @@ int runCommand(const QString &command, const QStringList &args)
         g.history = number(history, preset.history);
         g.quotations = parser.isSet(quotes) || storeSize ? number(quotes, preset.quotations) : g.products / 2;
         g.seed = quint64(number(seed, 0));
+        if (!badNumber.isEmpty()) {
+            err(badNumber);
+            std::fputs(commandHelp(parser, command, argument).toUtf8().constData(), stderr);
+            return kBadUsage;
+        }
         suitedb::Generator::generate(paramsFor(pos[0], parser.value(user)), g,
                                      [](const QString &step) { out(step); });
     }
@@ -162,7 +186,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
-        return args.isEmpty() ? 64 : 0;
+        return args.isEmpty() ? kBadUsage : 0;
     }
     const QString command = args.takeFirst();
     try {

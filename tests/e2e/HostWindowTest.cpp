@@ -55,7 +55,7 @@ TEST(HostWindowTest, WithoutADisplaySaysHowToRunIt)
     host.start(hostProgram(), {});
     ASSERT_TRUE(host.waitForFinished(20000));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 2);
+    EXPECT_EQ(host.exitCode(), 1);
     EXPECT_TRUE(host.readAllStandardError().contains("xvfb-run"));
 }
 

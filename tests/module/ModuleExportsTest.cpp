@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSet>
+#include <QStyle>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
@@ -248,13 +250,61 @@ TEST_F(ModuleExportsTest, ShowFormClosedWithItsCloseButtonReturnsZero)
 
 TEST_F(ModuleExportsTest, UnloadingLeavesTheHostsObjectsUntouched)
 {
+    // Counts the events that reach it; installed before the module shows its form, it comes after
+    // any filter the module installs on the same object.
+    struct EventProbe : QObject
+    {
+        int seen = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            seen += event->type() == QEvent::User;
+            return false;
+        }
+    };
+    auto pointers = [](const auto &objects) {
+        QSet<const void *> set;
+        for (const auto *object : objects)
+            set.insert(object);
+        return set;
+    };
+    QCoreApplication *const app = QCoreApplication::instance();
+    const QSet<const void *> appChildren = pointers(app->children());
+    const QSet<const void *> topLevels = pointers(QApplication::topLevelWidgets());
+    QStyle *const style = QApplication::style();
+    const QPalette palette = QApplication::palette();
+    const QFont font = QApplication::font();
+    const bool quitOnLastWindowClosed = QApplication::quitOnLastWindowClosed();
+    EventProbe appProbe;
+    EventProbe windowProbe;
+    app->installEventFilter(&appProbe);
+    window->installEventFilter(&windowProbe);
+
     ASSERT_NE(show(&callbackA, 1), nullptr) << ex.lastErrorText();
     EXPECT_EQ(ex.closeForm(), 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The last test: the library really goes, and its unload step runs.
     ASSERT_TRUE(library->unload()) << library->errorString().toStdString();
     ex = Exports{};
-    EXPECT_EQ(QCoreApplication::instance(), qApp);
+
+    // Nothing of the module is left among the host's objects: an object of its own there, or a
+    // filter it left installed, would run code that is gone.
+    EXPECT_EQ(QCoreApplication::instance(), app);
+    EXPECT_EQ(pointers(app->children()), appChildren) << "objects left as children of the application";
+    EXPECT_EQ(pointers(QApplication::topLevelWidgets()), topLevels) << "windows left behind";
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(window.get(), &event);
+    QCoreApplication::sendEvent(app, &event);
+    EXPECT_EQ(appProbe.seen, 2) << "an event filter of the module is still in front of the host's";
+    EXPECT_EQ(windowProbe.seen, 1) << "an event filter of the module is still on the main window";
+    app->removeEventFilter(&appProbe);
+    window->removeEventFilter(&windowProbe);
+    // The application's look and state are the host's again.
+    EXPECT_EQ(QApplication::style(), style);
+    EXPECT_EQ(QApplication::palette(), palette);
+    EXPECT_EQ(QApplication::font(), font);
+    EXPECT_EQ(QApplication::quitOnLastWindowClosed(), quitOnLastWindowClosed);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass is still shown";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->centralWidget(), area.data());
 }

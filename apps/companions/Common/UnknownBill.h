@@ -1,6 +1,8 @@
 // The error of a companion asked about a bill number that no bill has.
 #pragma once
 
+#include "platform/text/Big5.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -14,6 +16,15 @@ public:
     {
     }
     const QString &billId() const { return m_billId; }
+    // Throws UnknownBill for a number no bill can have: longer than a bill number, or with a
+    // character the database cannot hold. The database would refuse it as a parameter with a
+    // truncation or transliteration error instead of finding no bill.
+    static void refuseImpossible(const QString &billId)
+    {
+        constexpr int kBillNumberLength = 20; // INSTORAGEBK_MASTER.MASTERBILLID
+        if (billId.size() > kBillNumberLength || !platform::Big5::canEncode(billId))
+            throw UnknownBill(billId);
+    }
     // "找不到單據 <number>" (an empty number is named as such).
     static QString message(const QString &billId)
     {

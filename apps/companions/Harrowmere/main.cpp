@@ -8,6 +8,7 @@
 #include "Quillon/PurchaseHistory.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
+#include "platform/desktop/ProgramStart.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -52,11 +53,7 @@ harrowmere::SupplierHistory readHistory(const QString &providerId)
 
 int main(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--help") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = platform::ProgramStart::arguments(argc, argv);
     QString service = QStringLiteral("suite-host");
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
@@ -71,6 +68,10 @@ int main(int argc, char *argv[])
         print(stderr, QStringLiteral("Harrowmere: cannot use \"%1\"\n\n%2").arg(arg, usage()));
         return 2;
     }
+    const auto app = platform::ProgramStart::application<QApplication>(
+        argv, QStringLiteral("Harrowmere"), platform::ProgramStart::Screen::Needed);
+    if (!app)
+        return 1;
     harrowmere::HarrowmereWindow window(readHistory, service);
     window.show();
     return QApplication::exec();

@@ -24,6 +24,7 @@ const QString kLinesSql =
 
 BillReport BillReportReader::read(data::Attachment &attachment, const QString &billId)
 {
+    companions::UnknownBill::refuseImpossible(billId);
     data::Transaction transaction(attachment, data::TransactionKind::ReadOnly);
     data::Statement header(transaction, kHeaderSql);
     header.bind(QStringLiteral("MASTERBILLID"), billId);

@@ -9,6 +9,7 @@
 #include "Morvane/ui/MorvanePreview.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
+#include "platform/desktop/ProgramStart.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -43,15 +44,6 @@ morvane::BillReport readReport(const QString &billId)
 
 int run(const morvane::MorvaneArguments &args)
 {
-    if (args.help) {
-        print(stdout, morvane::MorvaneArguments::usage());
-        return 0;
-    }
-    if (!args.error.isEmpty()) {
-        print(stderr,
-              QStringLiteral("Morvane: %1\n\n%2").arg(args.error, morvane::MorvaneArguments::usage()));
-        return kBadUsage;
-    }
     morvane::BillReport report;
     try {
         report = readReport(args.billId);
@@ -79,12 +71,23 @@ int run(const morvane::MorvaneArguments &args)
 
 int main(int argc, char *argv[])
 {
+    const morvane::MorvaneArguments args =
+        morvane::MorvaneArguments::parse(platform::ProgramStart::arguments(argc, argv));
+    if (args.help) {
+        print(stdout, morvane::MorvaneArguments::usage());
+        return 0;
+    }
+    if (!args.error.isEmpty()) {
+        print(stderr,
+              QStringLiteral("Morvane: %1\n\n%2").arg(args.error, morvane::MorvaneArguments::usage()));
+        return kBadUsage;
+    }
     // Writing a PDF needs no screen.
-    bool pdfOnly = false;
-    for (int i = 1; i < argc; ++i)
-        pdfOnly = pdfOnly || qstrcmp(argv[i], "--pdf") == 0 || qstrcmp(argv[i], "--help") == 0;
-    if (pdfOnly && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return run(morvane::MorvaneArguments::parse(app.arguments().mid(1)));
+    const auto app = platform::ProgramStart::application<QApplication>(
+        argv, QStringLiteral("Morvane"),
+        args.pdfPath.isEmpty() ? platform::ProgramStart::Screen::Needed
+                               : platform::ProgramStart::Screen::NotNeeded);
+    if (!app)
+        return kFailed;
+    return run(args);
 }

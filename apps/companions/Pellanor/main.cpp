@@ -7,6 +7,7 @@
 #include "Pellanor/ui/PellanorWindow.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
+#include "platform/desktop/ProgramStart.h"
 
 #include <QApplication>
 #include <QDate>
@@ -44,38 +45,54 @@ QList<pellanor::SentBill> readMonth(const QString &month)
     return pellanor::SendCheckList::read(attachment, month);
 }
 
-int run(QStringList args)
+struct Arguments
 {
     QString month = QDate::currentDate().toString(QStringLiteral("yyyy/MM"));
     bool list = false;
+    bool help = false;
+    bool bad = false;
+    QString wrong; // the argument that cannot be used
+};
+
+Arguments parseArguments(QStringList args)
+{
+    Arguments result;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            print(stdout, usage());
-            return 0;
+            result.help = true;
+            return result;
         }
         if (arg == QLatin1String("--list")) {
-            list = true;
+            result.list = true;
         } else if (arg == QLatin1String("--month") && !args.isEmpty() &&
                    pellanor::SendCheckList::isMonth(args.first())) {
-            month = args.takeFirst();
+            result.month = args.takeFirst();
         } else {
-            print(stderr, QStringLiteral("Pellanor: cannot use \"%1\"\n\n%2").arg(arg, usage()));
-            return kBadUsage;
+            result.bad = true;
+            result.wrong = arg;
+            return result;
         }
     }
-    if (list) {
-        try {
-            print(stdout, pellanor::SendCheckList::listing(readMonth(month)));
-        } catch (const data::FbError &e) {
-            print(stderr, QStringLiteral("Pellanor: %1\n").arg(e.message()));
-            return kFailed;
-        } catch (const data::ConfigError &e) {
-            print(stderr, QStringLiteral("Pellanor: %1\n").arg(e.message()));
-            return kFailed;
-        }
-        return 0;
+    return result;
+}
+
+int printList(const QString &month)
+{
+    try {
+        print(stdout, pellanor::SendCheckList::listing(readMonth(month)));
+    } catch (const data::FbError &e) {
+        print(stderr, QStringLiteral("Pellanor: %1\n").arg(e.message()));
+        return kFailed;
+    } catch (const data::ConfigError &e) {
+        print(stderr, QStringLiteral("Pellanor: %1\n").arg(e.message()));
+        return kFailed;
     }
+    return 0;
+}
+
+int showWindow(const QString &month)
+{
     // The window shows a database error in its status line and can be asked again.
     pellanor::PellanorWindow window(
         [](const QString &m) {
@@ -96,12 +113,20 @@ int run(QStringList args)
 
 int main(int argc, char *argv[])
 {
+    const Arguments args = parseArguments(platform::ProgramStart::arguments(argc, argv));
+    if (args.help) {
+        print(stdout, usage());
+        return 0;
+    }
+    if (args.bad) {
+        print(stderr, QStringLiteral("Pellanor: cannot use \"%1\"\n\n%2").arg(args.wrong, usage()));
+        return kBadUsage;
+    }
     // Listing needs no screen.
-    bool noWindow = false;
-    for (int i = 1; i < argc; ++i)
-        noWindow = noWindow || qstrcmp(argv[i], "--list") == 0 || qstrcmp(argv[i], "--help") == 0;
-    if (noWindow && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return run(app.arguments().mid(1));
+    const auto app = platform::ProgramStart::application<QApplication>(
+        argv, QStringLiteral("Pellanor"),
+        args.list ? platform::ProgramStart::Screen::NotNeeded : platform::ProgramStart::Screen::Needed);
+    if (!app)
+        return kFailed;
+    return args.list ? printList(args.month) : showWindow(args.month);
 }

@@ -125,6 +125,7 @@ QString VoucherTransfer::numberPrefix()
 
 QString VoucherTransfer::transfer(const QString &billId, const QDate &today)
 {
+    companions::UnknownBill::refuseImpossible(billId);
     QElapsedTimer waited;
     waited.start();
     m_lastRetries = 0;

@@ -103,6 +103,21 @@ TEST_F(MorvaneTest, UnknownBillFailsWithAClearMessageAndWritesNoPdf)
     }
 }
 
+TEST_F(MorvaneTest, ANumberNoBillCanHaveIsAnUnknownBill)
+{
+    const QString pdf = host->filePath(QStringLiteral("impossible.pdf"));
+    // Longer than a bill number, characters the database's Big5 cannot hold, quote marks.
+    for (const QString &number :
+         {QString(21, u'2'), QStringLiteral("2026们0001"), QStringLiteral("2026€0001"),
+          QStringLiteral("2026😀01"), QStringLiteral("20'26\"0001")}) {
+        const ProgramRun run =
+            morvane({QStringLiteral("FormDrovemarlebk"), number, QStringLiteral("--pdf"), pdf});
+        EXPECT_EQ(run.exitCode, 1) << number.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("找不到單據 ") + number)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
 TEST_F(MorvaneTest, WrongArgumentsAreRefusedAndHelpIsShown)
 {
     for (const QStringList &args :

@@ -218,6 +218,23 @@ TEST_F(TallowickTest, ProgramTransfersRefusesUnknownBillsAndWrongArguments)
     EXPECT_EQ(host.run(QStringLiteral("Tallowick"), {QStringLiteral("--help")}).exitCode, 0);
 }
 
+TEST_F(TallowickTest, ProgramAnswersANumberNoBillCanHaveAsAnUnknownBill)
+{
+    CompanionHost host(m_params);
+    host.addProgram(QStringLiteral("Tallowick"));
+    // Longer than a bill number, characters the database's Big5 cannot hold, quote marks.
+    for (const QString &number :
+         {QString(21, u'2'), QStringLiteral("2026们0001"), QStringLiteral("2026€0001"),
+          QStringLiteral("2026😀01"), QStringLiteral("20'26\"0001")}) {
+        m_rows->release();
+        const companiontest::ProgramRun run =
+            host.run(QStringLiteral("Tallowick"), {number, QStringLiteral("H")});
+        EXPECT_EQ(run.exitCode, 1) << number.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("找不到單據 ") + number)) << run.err.toStdString();
+    }
+    EXPECT_EQ(m_rows->value(QStringLiteral("SELECT COUNT(*) FROM ACC_MAIN")).toInt(), 0);
+}
+
 TEST(TallowickServerTest, TransfersRunningAtOnceKeepNumbersUniqueAndOneVoucherPerBill)
 {
     testsupport::FirebirdServer &server = testsupport::FirebirdServer::shared();

@@ -101,7 +101,7 @@ bool FormLauncher::showModal()
     }
     // Still here: the application is quitting (that ends every event loop) with the form open.
     if (form)
-        form->close(); // the close step; it runs once, also when it ran already
+        form->close(); // the close step, unless a close ran it already
     const bool ok = form && form->modalResult() == 1;
     delete form.data();
     return ok;

@@ -5,7 +5,6 @@
 #include "module/ModuleState.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -21,11 +20,14 @@ ModuleState &state()
     return ModuleState::instance();
 }
 
-// Every bill form tells the host when it is destroyed, for whatever reason.
+// Every bill form tells the host when it is destroyed, for whatever reason. A form still open when
+// the application quits is closed first, so that its close step runs (Bill.ini keeps the clerk's
+// choices) before the host's windows are torn down.
 TFormDrovemarle *createForm()
 {
     auto *form = new TFormDrovemarle(nullptr); // creation step: throws when it fails, leaving no form
     QObject::connect(form, &QObject::destroyed, [] { state().notifyClosed(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &TFormBaseData::closeForm);
     return form;
 }
 
@@ -33,26 +35,6 @@ QMdiSubWindow *subWindowOf(QWidget *form)
 {
     return form ? qobject_cast<QMdiSubWindow *>(form->parentWidget()) : nullptr;
 }
-
-// Ends a local event loop when the watched window is hidden or destroyed.
-class HideWatcher : public QObject
-{
-public:
-    HideWatcher(QWidget *watched, QEventLoop &loop) : m_loop(loop)
-    {
-        watched->installEventFilter(this);
-        connect(watched, &QObject::destroyed, &loop, &QEventLoop::quit);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
 
 } // namespace
 
@@ -109,12 +91,17 @@ bool FormLauncher::showModal()
         delete form.data();
         throw std::runtime_error(error);
     }
-    QEventLoop loop;
-    {
-        HideWatcher watcher(form, loop);
-        if (form->isVisible())
-            loop.exec();
+    // The form's own close (its close button, the window's close command) runs its close step,
+    // which frees the form: that alone ends the loop. Hiding is no end: a window system hides a
+    // window it minimises, and the clerk restores it with the bill as it was.
+    if (form) {
+        QEventLoop loop;
+        QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
     }
+    // Still here: the application is quitting (that ends every event loop) with the form open.
+    if (form)
+        form->close(); // the close step, unless a close ran it already
     const bool ok = form && form->modalResult() == 1;
     delete form.data();
     return ok;

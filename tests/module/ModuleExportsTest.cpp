@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -41,6 +42,26 @@ void callbackA(int32_t v)
 void callbackB(int32_t v)
 {
     g_calls.push_back(2000 + v);
+}
+
+QWidget *modalBillForm()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FormDrovemarle") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QString statusOf(const QWidget *form)
+{
+    const auto *status = form->findChild<QLabel *>(QStringLiteral("bsSkinStatusPanel1"));
+    return status ? status->text() : QString();
+}
+
+void clickButton(QWidget *form, const char *name)
+{
+    if (auto *button = form->findChild<QAbstractButton *>(QLatin1String(name)))
+        button->click();
 }
 
 int billForms()
@@ -94,6 +115,14 @@ protected:
         window.reset();
         QApplication::processEvents();
         platform::HostDirectory::setOverride(QString());
+    }
+    bool billIniWritten() const
+    {
+        const platform::IniFile billIni(QDir(*hostDir).filePath(QStringLiteral("Bill.ini")));
+        for (const char *key : {"PID_CLASS", "SUBGRID_INDEX", "acc_check"})
+            if (!billIni.hasValue(QStringLiteral("FormDrovemarleBk"), QLatin1String(key)))
+                return false;
+        return true;
     }
     void *show(DrovemarleCloseCallback cb, int32_t value)
     {
@@ -246,6 +275,95 @@ TEST_F(ModuleExportsTest, ShowFormClosedWithItsCloseButtonReturnsZero)
     EXPECT_EQ(billForms(), 0);
     // Destroying the modal form notifies through the context ShowMdiForm stored.
     EXPECT_EQ(g_calls, std::vector<int32_t>{2077}) << "ShowForm must not change the host context";
+}
+
+// A window system hides a window it minimises; the modal form and the bill being entered in it
+// must come back as they were, and only the form's own close ends ShowForm.
+TEST_F(ModuleExportsTest, ShowFormKeepsItsFormAndNewBillThroughMinimizeAndRestore)
+{
+    ASSERT_NE(show(&callbackB, 8), nullptr) << ex.lastErrorText();
+    ex.closeForm();
+    QFile::remove(QDir(*hostDir).filePath(QStringLiteral("Bill.ini")));
+    g_calls.clear();
+    QPointer<QWidget> form;
+    QString statusWhileEntering, statusAfterRestore;
+    bool minimized = false, restored = false, closed = false;
+    QTimer::singleShot(300, [&] {
+        form = modalBillForm();
+        if (!form)
+            return;
+        clickButton(form, "dbSBtnNew1");
+        statusWhileEntering = statusOf(form);
+        form->showMinimized();
+        minimized = form && form->isMinimized();
+        // The form is the timers' context: a form destroyed meanwhile cancels them.
+        QTimer::singleShot(200, form, [&] {
+            form->showNormal();
+            restored = !form->isMinimized() && form->isVisible();
+            QTimer::singleShot(200, form, [&] {
+                statusAfterRestore = statusOf(form);
+                closed = true;
+                clickButton(form, "SpeedButtonN");
+            });
+        });
+    });
+    EXPECT_EQ(ex.showForm(), 0) << ex.lastErrorText();
+    ASSERT_TRUE(minimized) << "the modal form was not found or did not minimise";
+    EXPECT_EQ(statusWhileEntering, QStringLiteral("資料新增狀態..."));
+    EXPECT_TRUE(restored) << "ShowForm ended when the form was minimised";
+    EXPECT_EQ(statusAfterRestore, QStringLiteral("資料新增狀態...")) << "the new bill did not survive";
+    EXPECT_TRUE(closed);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(billForms(), 0);
+    EXPECT_TRUE(billIniWritten());
+    EXPECT_EQ(g_calls, std::vector<int32_t>{2008});
+}
+
+// An application that quits ends every event loop; a bill form still open, modal or child, runs
+// its close step first and tells the host once.
+TEST_F(ModuleExportsTest, QuittingTheApplicationRunsTheCloseStepOfAnOpenForm)
+{
+    struct Case
+    {
+        const char *name;
+        bool modal;
+    };
+    for (const Case &c : {Case{"child window", false}, Case{"modal", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QDir(*hostDir).filePath(QStringLiteral("Bill.ini")));
+        QPointer<QWidget> child = static_cast<QWidget *>(show(&callbackA, 5));
+        ASSERT_TRUE(child) << ex.lastErrorText();
+        if (c.modal) {
+            ex.closeForm();
+            QFile::remove(QDir(*hostDir).filePath(QStringLiteral("Bill.ini")));
+        }
+        g_calls.clear();
+        int32_t result = 1;
+        bool modalSeen = false;
+        QTimer::singleShot(0, [&] {
+            if (!c.modal) {
+                QCoreApplication::exit(0);
+                return;
+            }
+            QTimer::singleShot(300, [&] {
+                modalSeen = modalBillForm() != nullptr;
+                QCoreApplication::exit(0);
+            });
+            result = ex.showForm();
+        });
+        // The host's own event loop, as a host runs it.
+        QCoreApplication::exec();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c.modal) {
+            EXPECT_TRUE(modalSeen);
+            EXPECT_EQ(result, 0) << ex.lastErrorText();
+        }
+        EXPECT_TRUE(billIniWritten()) << "the close step did not run";
+        EXPECT_EQ(billForms(), 0);
+        EXPECT_EQ(g_calls, std::vector<int32_t>{1005}) << "one close notification";
+        EXPECT_EQ(ex.closeForm(), 0);
+        EXPECT_EQ(g_calls.size(), 1u);
+    }
 }
 
 TEST_F(ModuleExportsTest, UnloadingLeavesTheHostsObjectsUntouched)

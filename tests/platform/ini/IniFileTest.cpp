@@ -197,7 +197,7 @@ TEST_F(IniFileTest, RewritingKeepsOtherContentAndTheExistingSpelling)
     const QByteArray bytes = readBytes(path);
     EXPECT_EQ(bytes.count("[FormDrovemarleBk]"), 1) << bytes.data();
     EXPECT_FALSE(bytes.toUpper().contains("[FORMDROVEMARLEBK]\n[")) << bytes.data();
-    EXPECT_TRUE(bytes.contains("PID_CLASS=1\n")) << bytes.data();
+    EXPECT_TRUE(bytes.contains("PID_CLASS=1\r\n")) << bytes.data(); // the file's own line breaks
     EXPECT_TRUE(bytes.contains("; shared by the bill forms")) << bytes.data();
     const IniFile again(path);
     EXPECT_EQ(again.readInteger(QStringLiteral("Other"), QStringLiteral("x"), 0), 7);

@@ -21,9 +21,9 @@ struct Line
     qsizetype end = 0;  // end of the text, before the line break
     qsizetype next = 0; // start of the next line
     Kind kind = Kind::Skipped;
-    bool content = false;      // neither blank nor a comment
-    QByteArray name;           // the section's or key's name, folded
-    qsizetype valueBegin = 0;  // Entry: the value without its surrounding blanks
+    bool content = false;     // neither blank nor a comment
+    QByteArray name;          // the section's or key's name, folded
+    qsizetype valueBegin = 0; // Entry: the value without its surrounding blanks
     qsizetype valueEnd = 0;
 };
 
@@ -91,9 +91,8 @@ std::vector<Line> scan(const QByteArray &bytes, qsizetype textEnd)
             ++line.end;
         line.next = line.end;
         if (line.next < textEnd)
-            line.next += (bytes[line.next] == '\r' && line.next + 1 < textEnd && bytes[line.next + 1] == '\n')
-                             ? 2
-                             : 1;
+            line.next +=
+                (bytes[line.next] == '\r' && line.next + 1 < textEnd && bytes[line.next + 1] == '\n') ? 2 : 1;
         classify(bytes, line);
         lines.push_back(line);
         pos = line.next;
@@ -162,10 +161,12 @@ QByteArray IniPatch::apply(const QByteArray &bytes, const QList<IniAssignment> &
                 lastOfSection = &line;
         }
         if (found) {
-            edits.push_back({found->valueBegin, found->valueEnd - found->valueBegin, Big5::encode(a.value), 0});
+            edits.push_back(
+                {found->valueBegin, found->valueEnd - found->valueBegin, Big5::encode(a.value), 0});
         } else if (lastOfSection) {
             const bool hasBreak = lastOfSection->next > lastOfSection->end;
-            edits.push_back({lastOfSection->next, 0, hasBreak ? entry + lineBreak : lineBreak + entry, rank++});
+            edits.push_back(
+                {lastOfSection->next, 0, hasBreak ? entry + lineBreak : lineBreak + entry, rank++});
         } else {
             const qsizetype i = std::find_if(newSections.begin(), newSections.end(),
                                              [&](const QString &s) { return folded(s) == section; }) -
@@ -194,9 +195,8 @@ QByteArray IniPatch::apply(const QByteArray &bytes, const QList<IniAssignment> &
     }
 
     // From the end backwards, so that every offset still points where it was found.
-    std::sort(edits.begin(), edits.end(), [](const Edit &x, const Edit &y) {
-        return x.at != y.at ? x.at > y.at : x.rank > y.rank;
-    });
+    std::sort(edits.begin(), edits.end(),
+              [](const Edit &x, const Edit &y) { return x.at != y.at ? x.at > y.at : x.rank > y.rank; });
     QByteArray result = bytes;
     for (const Edit &e : edits)
         result.replace(e.at, e.remove, e.insert);

@@ -11,9 +11,9 @@ namespace platform {
 
 namespace {
 
-// One line of the file, as byte offsets. Line breaks, '=', '[', ']', ';', '#' and blanks are
-// ASCII bytes that no Big5 character contains as its trail byte except '[' and ']', so they are
-// found in the bytes; names are compared after decoding, where a ']' inside a character is gone.
+// One line of the file, as byte offsets. Line breaks, '=', ';', '#' and blanks are never the trail
+// byte of a Big5 character, and a line's first byte after blanks starts a character, so all of
+// them are found in the bytes. ']' can be a trail byte: a section's name is read after decoding.
 struct Line
 {
     enum class Kind { Skipped, Section, Entry };

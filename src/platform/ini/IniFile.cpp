@@ -128,11 +128,31 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// The patch follows the reader's rules; this makes sure of it with the reader itself, so that a
+// file the two would understand differently is reported instead of saved with a value lost.
+void IniFile::requireWrittenValuesReadBack(const QByteArray &bytes) const
+{
+    CSimpleIniA check{/*isUtf8*/ true, /*multiKey*/ false, /*multiLine*/ false};
+    if (check.LoadData(utf8(Big5::decode(bytes))) < 0)
+        throw FileError(m_path, QStringLiteral("out of memory"));
+    for (const IniAssignment &a : d->assignments) {
+        const char *value = check.GetValue(utf8(a.section).c_str(), utf8(a.key).c_str(), nullptr);
+        // The reader drops the blanks around a value, as profile files always have.
+        const QByteArray expected =
+            QByteArray(d->ini.GetValue(utf8(a.section).c_str(), utf8(a.key).c_str(), "")).trimmed();
+        if (!value || QByteArray(value).trimmed() != expected)
+            throw FileError(m_path, QStringLiteral("cannot be changed so that %1 of [%2] reads back as "
+                                                   "written; the file was left as it was")
+                                        .arg(a.key, a.section));
+    }
+}
+
 void IniFile::save()
 {
     // The file as it is now, not as it was read: what another program changed in the meantime is
     // kept too. Only the written keys change; see IniPatch.
     const QByteArray bytes = IniPatch::apply(readFile(m_path), d->assignments);
+    requireWrittenValuesReadBack(bytes);
 
     // QSaveFile writes a temporary file in the same directory and renames it over the target on
     // commit(); on any failure the target is left as it was and the temporary file removed.

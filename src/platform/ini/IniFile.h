@@ -50,6 +50,8 @@ public:
     void save();
 
 private:
+    // Throws FileError unless the reader finds every written value in the bytes about to be saved.
+    void requireWrittenValuesReadBack(const QByteArray &bytes) const;
     struct Data;
     QString m_path;
     std::unique_ptr<Data> d;

@@ -22,6 +22,7 @@ struct Line
     qsizetype next = 0; // start of the next line
     Kind kind = Kind::Skipped;
     bool content = false;     // neither blank nor a comment
+    bool dangling = false;    // Section: a '[' with nothing but blanks after it to the end of the text
     QByteArray name;          // the section's or key's name, folded
     qsizetype valueBegin = 0; // Entry: the value without its surrounding blanks
     qsizetype valueEnd = 0;
@@ -50,26 +51,49 @@ QString trimmedBlanks(const QString &text)
     return text.mid(from, to - from);
 }
 
-void classify(const QByteArray &bytes, Line &line)
+// A name no written section has: the reader gives a '[' without its ']' a name that holds the
+// line break ending the line, so the entries after it belong to no section that can be written.
+const QByteArray kUnnamedSection = QByteArrayLiteral("\n");
+
+// Classifies the section header whose '[' stands at `bracket` of lines[i]; returns the index of its
+// last line. Like the reader, it looks for the name past blanks and blank lines after the '['.
+size_t classifySection(const QByteArray &bytes, std::vector<Line> &lines, size_t i, qsizetype bracket)
 {
+    size_t last = i;
+    qsizetype p = bracket + 1;
+    for (;;) {
+        while (p < lines[last].end && isBlank(bytes[p]))
+            ++p;
+        if (p < lines[last].end || last + 1 == lines.size())
+            break;
+        ++last;
+        p = lines[last].begin;
+    }
+    lines[i].dangling = p == lines[last].end;
+    const QString text = Big5::decode(bytes.mid(p, lines[last].end - p));
+    const qsizetype close = text.indexOf(u']');
+    lines[i].kind = Line::Kind::Section;
+    lines[i].name = close < 0 ? kUnnamedSection : folded(trimmedBlanks(text.left(close)));
+    for (size_t k = i + 1; k <= last; ++k)
+        lines[k].content = true; // part of the header
+    return last;
+}
+
+// Classifies lines[i]; returns the index of the last line it takes.
+size_t classify(const QByteArray &bytes, std::vector<Line> &lines, size_t i)
+{
+    Line &line = lines[i];
     qsizetype p = line.begin;
     while (p < line.end && isBlank(bytes[p]))
         ++p;
     if (p == line.end || bytes[p] == ';' || bytes[p] == '#')
-        return;
+        return i;
     line.content = true;
-    if (bytes[p] == '[') {
-        const QString text = Big5::decode(bytes.mid(p + 1, line.end - p - 1));
-        const qsizetype close = text.indexOf(u']');
-        if (close < 0)
-            return;
-        line.kind = Line::Kind::Section;
-        line.name = folded(trimmedBlanks(text.left(close)));
-        return;
-    }
+    if (bytes[p] == '[')
+        return classifySection(bytes, lines, i, p);
     const qsizetype equals = bytes.indexOf('=', p);
     if (equals < 0 || equals >= line.end || equals == p)
-        return;
+        return i;
     line.kind = Line::Kind::Entry;
     line.name = folded(trimmedBlanks(Big5::decode(bytes.mid(p, equals - p))));
     line.valueBegin = equals + 1;
@@ -78,6 +102,7 @@ void classify(const QByteArray &bytes, Line &line)
     line.valueEnd = line.end;
     while (line.valueEnd > line.valueBegin && isBlank(bytes[line.valueEnd - 1]))
         --line.valueEnd;
+    return i;
 }
 
 std::vector<Line> scan(const QByteArray &bytes, qsizetype textEnd)
@@ -93,9 +118,10 @@ std::vector<Line> scan(const QByteArray &bytes, qsizetype textEnd)
         if (line.next < textEnd)
             line.next +=
                 (bytes[line.next] == '\r' && line.next + 1 < textEnd && bytes[line.next + 1] == '\n') ? 2 : 1;
-        classify(bytes, line);
         lines.push_back(line);
         pos = line.next;
+    }
+    for (size_t i = 0; i < lines.size(); i = classify(bytes, lines, i) + 1) {
     }
     return lines;
 }
@@ -184,6 +210,10 @@ QByteArray IniPatch::apply(const QByteArray &bytes, const QList<IniAssignment> &
         QByteArray tail;
         if (textEnd > 0 && bytes[textEnd - 1] != '\n' && bytes[textEnd - 1] != '\r')
             tail += lineBreak;
+        // The reader would take the next line's text for the name of a '[' that ends the text;
+        // a comment line ends its search.
+        if (std::any_of(lines.begin(), lines.end(), [](const Line &l) { return l.dangling; }))
+            tail += ';' + lineBreak;
         for (qsizetype i = 0; i < newSections.size(); ++i) {
             if (textEnd > 0 || i > 0)
                 tail += lineBreak; // a blank line between sections

@@ -9,8 +9,9 @@
 // with SimpleIni as configured there), so that what it changes is what the next read sees:
 //   - a line break is "\r\n", "\n" or a lone "\r"; the text ends at the first NUL byte;
 //   - leading blanks are skipped; ';' or '#' starts a comment line;
-//   - "[name]" starts a section (blanks around the name dropped; text after ']' ignored; a line
-//     with '[' but no ']' is skipped); lines before the first section belong to section "";
+//   - "[name]" starts a section (blanks around the name dropped, blank lines between '[' and the
+//     name too; text after ']' ignored); lines before the first section belong to section "";
+//     a '[' without its ']' on the name's line starts a section that no name matches;
 //   - "key=value" is an entry (key and value trimmed of blanks; the value is the rest of the line,
 //     a ';' in it included); a line without '=' or with an empty key is skipped;
 //   - names compare with ASCII letters folded, after Big5 decoding;

@@ -4,6 +4,7 @@
 #include "bill/BillCommands.h"
 #include "bill/BillSaving.h"
 #include "bill/ChangeGuards.h"
+#include "bill/DatabaseErrors.h"
 #include "billform/CompanionCommands.h"
 #include "billform/LineGridColumns.h"
 #include "billform/PeriodBrowsing.h"
@@ -12,6 +13,7 @@
 #include "billform/QueryDialogs.h"
 #include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
+#include "data/FbError.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "data/WritingConnection.h"
@@ -204,22 +206,34 @@ void DrovemarleFormLogic::showStepWarehouses()
     m_view.setWarehouseItems(items);
 }
 
-void DrovemarleFormLogic::showStepRegisterForm()
+bool DrovemarleFormLogic::formIsRegistered()
 {
     data::Statement &find = m_data->prepared(kFindFormSql);
     find.bind(QStringLiteral("FORM_NAME"), componentName());
     find.open(m_browsing->readTransaction());
     const bool registered = find.next();
     find.close();
-    if (registered)
+    return registered;
+}
+
+void DrovemarleFormLogic::showStepRegisterForm()
+{
+    if (formIsRegistered())
         return;
     data::Statement &insert = m_data->prepared(kRegisterFormSql);
     insert.bind(QStringLiteral("FORM_NAME"), componentName());
     insert.bind(QStringLiteral("FORM_CAPTION"), m_view.caption());
     insert.bind(QStringLiteral("MASTER_TABLE"), QStringLiteral("INSTORAGEBK_MASTER"));
-    data::Transaction write(m_browsing->attachment(), data::TransactionKind::ReadWrite);
-    insert.execute(write);
-    write.commit();
+    try {
+        data::Transaction write(m_browsing->attachment(), data::TransactionKind::ReadWrite);
+        insert.execute(write);
+        write.commit();
+    } catch (const data::FbError &e) {
+        // Another workstation registered the form between the look-up and the insert (the first
+        // showing on a new database, at two places at once): its row stands.
+        if (!bill::DatabaseErrors::isDuplicateKey(e) || !formIsRegistered())
+            throw;
+    }
 }
 
 void DrovemarleFormLogic::showStepPurchaseKind()

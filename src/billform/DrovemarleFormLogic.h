@@ -217,6 +217,7 @@ private:
     void showStepPeriod();
     void showStepWarehouses();
     void showStepRegisterForm();
+    bool formIsRegistered(); // whether SYS_FORMDATA holds the form's row
     void showStepPurchaseKind();
     void showStepNumberFormats();
     void showStepAccountingLink();

@@ -23,9 +23,10 @@ public:
     // The three keys of the section; the defaults when absent: PID_CLASS 0, acc_check false,
     // SUBGRID_INDEX defaultSubgridIndex (the number of grid columns minus 1).
     static BillFormChoices read(const QString &hostDir, const QString &formName, int defaultSubgridIndex);
-    // Writes the three keys into the section, creating the file or section when absent and
-    // keeping every other section and key. Throws platform::FileError when the file cannot be
-    // written; the old file is then intact.
+    // Writes the three keys into the section, creating the file, the section or a key when absent.
+    // The file is shared with the suite's other bill forms: every byte but the three values stays
+    // as it was (platform::IniFile::save). Throws platform::FileError when the file cannot be read
+    // or written; the old file is then intact.
     static void write(const QString &hostDir, const QString &formName, const BillFormChoices &choices);
 };
 

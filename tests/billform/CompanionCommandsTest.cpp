@@ -7,8 +7,8 @@
 #include "CountingBusyCursor.h"
 #include "DbProbe.h"
 #include "DemoBuilder.h"
-#include "RecordingProgramStarter.h"
 #include "PrivateRuntimeDirectory.h"
+#include "RecordingProgramStarter.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "data/BillDataSets.h"
@@ -439,6 +439,36 @@ TEST_F(CompanionCommandsTest, LibraryThatCannotBeLoadedEndsTheCommandAfterItsPre
     EXPECT_EQ(lines().recordCount(), 0) << "the old counts were not read";
 
     EXPECT_THROW(logic->Action1Execute(Focus::LineGrid), platform::LibraryLoadError);
+}
+
+TEST_F(CompanionCommandsTest, ExchangeSettingsFilesKeepWhatTheLibrariesWroteInThem)
+{
+    // Each library keeps settings of its own beside the keys the form writes: CRLF, a value in
+    // UTF-8, a line without "=", a repeated key.
+    const QByteArray own = "[Window]\r\nTitle=\xe5\xaf\x84\r\nlegacy line\r\nx=1\r\nx=2\r\n";
+    const struct
+    {
+        const char *file;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"FormQuillon.ini", own + "[PUB]\r\nFAC_ID=OLD\r\n", own + "[PUB]\r\nFAC_ID=F001\r\n"},
+        {"PT600.ini", own + "[PT600]\r\nMODE=1\r\nPORT=COM2\r\n",
+         own + "[PT600]\r\nMODE=0\r\nPORT=COM2\r\nCLASS=5\r\n"},
+    };
+    for (const auto &c : cases) {
+        QFile file(hostFile(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.before);
+    }
+    newBill();
+    logic->historyProductClick();
+    logic->bsSkinButton1Click();
+    for (const auto &c : cases) {
+        QFile file(hostFile(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.after) << c.file;
+    }
 }
 
 // --- Handheld terminal ----------------------------------------------------------------------------------

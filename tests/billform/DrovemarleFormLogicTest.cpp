@@ -368,6 +368,33 @@ TEST_F(DrovemarleFormLogicTest, CloseStepCreatesBillIniWithTheThreeKeysAndFreesT
     EXPECT_EQ(billIni(QStringLiteral("acc_check")), QStringLiteral("1"));
 }
 
+TEST_F(DrovemarleFormLogicTest, CloseStepChangesOnlyItsThreeKeysOfTheSharedBillIni)
+{
+    // Another bill form's section as another program wrote it: CRLF, a UTF-8 value, a line
+    // without "=", a repeated key; and this form's section with a key of its own.
+    const QByteArray other = "; bill forms\r\n[FormOtherBk]\r\nCAPTION=\xe5\xaf\x84\xe8\xb3\xa3\r\n"
+                             "not a key\r\nPID_CLASS=1\r\nPID_CLASS=2\r\n\r\n";
+    const QByteArray before = other + "[FormDrovemarleBk]\r\nPID_CLASS=2\r\nmine=\xb1\x48\r\n"
+                                      "SUBGRID_INDEX=9\r\nacc_check=0\r\n";
+    const QString path = QDir(m_hostDir).filePath(QStringLiteral("Bill.ini"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    auto form = makeForm();
+    form->FormShow();
+    ASSERT_EQ(form->viewState().productCodeIndex(), 2);
+    form->viewState().setProductCodeIndex(3);
+    form->viewState().setLastInputColumnIndex(4);
+    form->viewState().setAccLinkChecked(true);
+    form->FormClose();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), other + "[FormDrovemarleBk]\r\nPID_CLASS=3\r\nmine=\xb1\x48\r\n"
+                                      "SUBGRID_INDEX=4\r\nacc_check=1\r\n");
+}
+
 TEST_F(DrovemarleFormLogicTest, CloseStepFreesTheFormAlsoWhenBillIniCannotBeWritten)
 {
     auto form = makeForm();

@@ -1,6 +1,7 @@
 // An INI file with the classic profile semantics the settings rely on, over SimpleIni.
 #include "platform/ini/IniFile.h"
 
+#include "platform/ini/IniPatch.h"
 #include "platform/text/Big5.h"
 #include "platform/text/FileError.h"
 
@@ -20,6 +21,8 @@ namespace platform {
 struct IniFile::Data
 {
     CSimpleIniA ini{/*isUtf8*/ true, /*multiKey*/ false, /*multiLine*/ false};
+    // Every write since the file was read, applied to the file's bytes when it is saved.
+    QList<IniAssignment> assignments;
 };
 
 namespace {
@@ -27,6 +30,23 @@ namespace {
 std::string utf8(const QString &text)
 {
     return text.toStdString();
+}
+
+// The file's bytes; empty when it does not exist. Throws FileError when it cannot be read.
+QByteArray readFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        throw FileError(path, QStringLiteral("is a directory, not an INI file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(path, file.errorString());
+    return bytes;
 }
 
 // A line break, or a NUL that would end the text early, cannot stand on one line of the file.
@@ -40,18 +60,9 @@ bool hasLineBreak(const QString &text)
 
 IniFile::IniFile(const QString &path) : m_path(path), d(std::make_unique<Data>())
 {
-    d->ini.SetSpaces(false); // "key=value", as other programs of the suite write it
-    QFileInfo info(path);
-    if (!info.exists())
+    const QByteArray bytes = readFile(path);
+    if (bytes.isEmpty())
         return;
-    if (info.isDir())
-        throw FileError(path, QStringLiteral("is a directory, not an INI file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(path, file.errorString());
     const std::string text = utf8(Big5::decode(bytes));
     if (d->ini.LoadData(text) < 0)
         throw FileError(path, QStringLiteral("cannot be parsed as an INI file"));
@@ -104,6 +115,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
             QStringLiteral("\"%1\" in %2 of [%3] cannot be written in Big5").arg(unmappable, key, section));
     if (d->ini.SetValue(utf8(section).c_str(), utf8(key).c_str(), utf8(value).c_str()) < 0)
         throw FileError(m_path, QStringLiteral("out of memory"));
+    d->assignments.append({section, key, value});
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -116,12 +128,31 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// The patch follows the reader's rules; this makes sure of it with the reader itself, so that a
+// file the two would understand differently is reported instead of saved with a value lost.
+void IniFile::requireWrittenValuesReadBack(const QByteArray &bytes) const
+{
+    CSimpleIniA check{/*isUtf8*/ true, /*multiKey*/ false, /*multiLine*/ false};
+    if (check.LoadData(utf8(Big5::decode(bytes))) < 0)
+        throw FileError(m_path, QStringLiteral("out of memory"));
+    for (const IniAssignment &a : d->assignments) {
+        const char *value = check.GetValue(utf8(a.section).c_str(), utf8(a.key).c_str(), nullptr);
+        // The reader drops the blanks around a value, as profile files always have.
+        const QByteArray expected =
+            QByteArray(d->ini.GetValue(utf8(a.section).c_str(), utf8(a.key).c_str(), "")).trimmed();
+        if (!value || QByteArray(value).trimmed() != expected)
+            throw FileError(m_path, QStringLiteral("cannot be changed so that %1 of [%2] reads back as "
+                                                   "written; the file was left as it was")
+                                        .arg(a.key, a.section));
+    }
+}
+
 void IniFile::save()
 {
-    std::string text;
-    if (d->ini.Save(text, /*addSignature*/ false) < 0)
-        throw FileError(m_path, QStringLiteral("cannot be written"));
-    const QByteArray bytes = Big5::encode(QString::fromStdString(text));
+    // The file as it is now, not as it was read: what another program changed in the meantime is
+    // kept too. Only the written keys change; see IniPatch.
+    const QByteArray bytes = IniPatch::apply(readFile(m_path), d->assignments);
+    requireWrittenValuesReadBack(bytes);
 
     // QSaveFile writes a temporary file in the same directory and renames it over the target on
     // commit(); on any failure the target is left as it was and the temporary file removed.

@@ -1,6 +1,7 @@
 // An INI file with the classic profile semantics the settings rely on: values read with a default
 // when the file, the section or the key is absent; sections and keys case-insensitive; text in
-// Big5 on disk; the whole file replaced atomically when it is saved.
+// Big5 on disk. The files are shared with other programs of the suite, so saving changes the
+// written keys only and keeps every other byte of the file; the file is replaced atomically.
 #pragma once
 
 #include <QString>
@@ -29,8 +30,8 @@ public:
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
     bool hasValue(const QString &section, const QString &key) const;
 
-    // Writes change the file's contents in memory, creating the section or the key when absent
-    // (an existing one keeps its spelling and place); nothing reaches the disk until save().
+    // Writes change the values read from this object at once, creating the section or the key when
+    // absent (an existing one keeps its spelling and place); nothing reaches the disk until save().
     // A value without a Big5 form, or a name or value that cannot stand on one line of the file,
     // throws FileError and changes nothing.
     void writeString(const QString &section, const QString &key, const QString &value);
@@ -38,12 +39,19 @@ public:
     // Written as "1" or "0".
     void writeBool(const QString &section, const QString &key, bool value);
 
-    // Writes the whole file in Big5 to a temporary file beside it and renames it over the old one,
-    // so that a failure or a crash leaves either the old file or the new one, never a part of
-    // either. Throws FileError naming the file and the cause; the old file is then intact.
+    // Reads the file again as it is now and applies every write made through this object to its
+    // bytes: the value of a key the reader finds is replaced in place, a missing key is added at
+    // the end of its section, a missing section at the end of the file, in Big5 and with the
+    // file's line breaks; every other byte stays as it was (IniPatch). The result goes to a
+    // temporary file beside it that is renamed over the old one, so that a failure or a crash
+    // leaves either the old file or the new one, never a part of either. Throws FileError naming
+    // the file and the cause (also when the file can no longer be read); the old file is then
+    // intact.
     void save();
 
 private:
+    // Throws FileError unless the reader finds every written value in the bytes about to be saved.
+    void requireWrittenValuesReadBack(const QByteArray &bytes) const;
     struct Data;
     QString m_path;
     std::unique_ptr<Data> d;

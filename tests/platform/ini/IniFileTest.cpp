@@ -197,7 +197,7 @@ TEST_F(IniFileTest, RewritingKeepsOtherContentAndTheExistingSpelling)
     const QByteArray bytes = readBytes(path);
     EXPECT_EQ(bytes.count("[FormDrovemarleBk]"), 1) << bytes.data();
     EXPECT_FALSE(bytes.toUpper().contains("[FORMDROVEMARLEBK]\n[")) << bytes.data();
-    EXPECT_TRUE(bytes.contains("PID_CLASS=1\n")) << bytes.data();
+    EXPECT_TRUE(bytes.contains("PID_CLASS=1\r\n")) << bytes.data(); // the file's own line breaks
     EXPECT_TRUE(bytes.contains("; shared by the bill forms")) << bytes.data();
     const IniFile again(path);
     EXPECT_EQ(again.readInteger(QStringLiteral("Other"), QStringLiteral("x"), 0), 7);
@@ -331,4 +331,121 @@ TEST_F(IniFileTest, FailedRenameOverADirectoryIsReportedAndDestroysNothing)
         FileError);
     EXPECT_EQ(readBytes(path + QStringLiteral("/keep.txt")), "keep");
     EXPECT_THROW(IniFile{path}, FileError) << "a directory is not an empty INI file";
+}
+
+TEST_F(IniFileTest, SavingChangesOnlyTheWrittenValuesAndKeepsEveryOtherByte)
+{
+    const QString path = pathOf(QStringLiteral("Bill.ini"));
+    const QString form = QStringLiteral("FormDrovemarleBk");
+    const QString pid = QStringLiteral("PID_CLASS");
+    const QString sub = QStringLiteral("SUBGRID_INDEX");
+    const QByteArray nul(1, '\0');
+    struct Write
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray before;
+        QList<Write> writes;
+        QByteArray after;
+    } cases[] = {
+        {"another form's section keeps its CRLF, UTF-8 value, line without '=' and repeated key",
+         "[FormOtherBk]\r\nname=\xe5\xaf\x84\xe8\xb3\xa3\r\njust a line\r\nx=1\r\nx=2\r\n\r\n"
+         "[FormDrovemarleBk]\r\nPID_CLASS=2\r\nSUBGRID_INDEX=9\r\n",
+         {{form, pid, QStringLiteral("3")}, {form, sub, QStringLiteral("-1")}},
+         "[FormOtherBk]\r\nname=\xe5\xaf\x84\xe8\xb3\xa3\r\njust a line\r\nx=1\r\nx=2\r\n\r\n"
+         "[FormDrovemarleBk]\r\nPID_CLASS=3\r\nSUBGRID_INDEX=-1\r\n"},
+        {"a missing key goes after the section's last entry, before the next section's comment",
+         "[FormDrovemarleBk]\r\nPID_CLASS=2\r\n\r\n; the other form\r\n[FormOtherBk]\r\nx=1\r\n",
+         {{form, sub, QStringLiteral("4")}, {form, QStringLiteral("acc_check"), QStringLiteral("1")}},
+         "[FormDrovemarleBk]\r\nPID_CLASS=2\r\nSUBGRID_INDEX=4\r\nacc_check=1\r\n\r\n; the other form\r\n"
+         "[FormOtherBk]\r\nx=1\r\n"},
+        {"a missing section is appended with the file's line breaks",
+         "[FormOtherBk]\r\nx=1\r\n",
+         {{form, pid, QStringLiteral("1")}},
+         "[FormOtherBk]\r\nx=1\r\n\r\n[FormDrovemarleBk]\r\nPID_CLASS=1\r\n"},
+        {"of a key written twice the one read changes: the last",
+         "[FormDrovemarleBk]\nPID_CLASS=1\nPID_CLASS=2\n",
+         {{form, pid, QStringLiteral("3")}},
+         "[FormDrovemarleBk]\nPID_CLASS=1\nPID_CLASS=3\n"},
+        {"a section that appears twice is one section",
+         "[FormDrovemarleBk]\nPID_CLASS=1\n[X]\n[formdrovemarlebk]\npid_class=2\n",
+         {{form, pid, QStringLiteral("3")}, {form, sub, QStringLiteral("5")}},
+         "[FormDrovemarleBk]\nPID_CLASS=1\n[X]\n[formdrovemarlebk]\npid_class=3\nSUBGRID_INDEX=5\n"},
+        {"blanks around the value stay; a ';' after it is part of the value the reader reads",
+         "[FormDrovemarleBk]\n  PID_CLASS =  2  \nSUBGRID_INDEX=9 ; last column\n",
+         {{form, pid, QStringLiteral("3")}, {form, sub, QStringLiteral("4")}},
+         "[FormDrovemarleBk]\n  PID_CLASS =  3  \nSUBGRID_INDEX=4\n"},
+        {"an empty file", "", {{form, pid, QStringLiteral("1")}}, "[FormDrovemarleBk]\nPID_CLASS=1\n"},
+        {"a last line without a line break keeps having none",
+         "[FormDrovemarleBk]\r\nPID_CLASS=2",
+         {{form, pid, QStringLiteral("3")}, {form, sub, QStringLiteral("4")}},
+         "[FormDrovemarleBk]\r\nPID_CLASS=3\r\nSUBGRID_INDEX=4"},
+        {"a new section after a last line without a line break",
+         "[X]\r\ny=1",
+         {{form, pid, QStringLiteral("1")}},
+         "[X]\r\ny=1\r\n\r\n[FormDrovemarleBk]\r\nPID_CLASS=1\r\n"},
+        // The reader decodes the byte order mark as Big5 text, which hides the first section from it.
+        {"a byte order mark",
+         "\xef\xbb\xbf[FormDrovemarleBk]\r\nPID_CLASS=2\r\n",
+         {{form, pid, QStringLiteral("3")}},
+         "\xef\xbb\xbf[FormDrovemarleBk]\r\nPID_CLASS=2\r\n\r\n[FormDrovemarleBk]\r\nPID_CLASS=3\r\n"},
+        {"a ']' inside a Big5 character of a section name",
+         "[\xa4\x5d]\nk=1\n[FormDrovemarleBk]\n",
+         {{QStringLiteral("也"), QStringLiteral("k"), QStringLiteral("成")},
+          {form, pid, QStringLiteral("1")}},
+         "[\xa4\x5d]\nk=\xa6\xa8\n[FormDrovemarleBk]\nPID_CLASS=1\n"},
+        {"lone CR line breaks",
+         "[FormDrovemarleBk]\rPID_CLASS=2\r",
+         {{form, sub, QStringLiteral("1")}},
+         "[FormDrovemarleBk]\rPID_CLASS=2\rSUBGRID_INDEX=1\r"},
+        {"a '[' without its ']' ends the section before it, and the reader reads no entry after it",
+         "[FormDrovemarleBk]\nPID_CLASS=2\n[broken\nSUBGRID_INDEX=9\n",
+         {{form, sub, QStringLiteral("4")}},
+         "[FormDrovemarleBk]\nPID_CLASS=2\nSUBGRID_INDEX=4\n[broken\nSUBGRID_INDEX=9\n"},
+        {"blank lines between '[' and the name",
+         "[  \r\n\r\n  FormDrovemarleBk ]\r\nPID_CLASS=2\r\n",
+         {{form, pid, QStringLiteral("3")}},
+         "[  \r\n\r\n  FormDrovemarleBk ]\r\nPID_CLASS=3\r\n"},
+        {"a '[' at the end, which would take the next line for its name",
+         "[",
+         {{form, pid, QStringLiteral("1")}},
+         "[\n;\n\n[FormDrovemarleBk]\nPID_CLASS=1\n"},
+        {"a line with '[' but no ']' is no section of that name",
+         "[FormDrovemarleBk\nPID_CLASS=2\n",
+         {{form, pid, QStringLiteral("1")}},
+         "[FormDrovemarleBk\nPID_CLASS=2\n\n[FormDrovemarleBk]\nPID_CLASS=1\n"},
+        // The reader stops at a NUL byte, so what is written goes before it.
+        {"a NUL byte",
+         "[X]\ny=1\n" + nul + "[FormDrovemarleBk]\nPID_CLASS=2\n",
+         {{form, pid, QStringLiteral("1")}},
+         "[X]\ny=1\n\n[FormDrovemarleBk]\nPID_CLASS=1\n" + nul + "[FormDrovemarleBk]\nPID_CLASS=2\n"},
+    };
+    for (const auto &c : cases) {
+        writeBytes(path, c.before);
+        IniFile ini(path);
+        for (const Write &w : c.writes)
+            ini.writeString(w.section, w.key, w.value);
+        ini.save();
+        EXPECT_EQ(readBytes(path), c.after) << c.name << "\n" << readBytes(path).toHex(' ').constData();
+        const IniFile again(path);
+        for (const Write &w : c.writes)
+            EXPECT_EQ(show(again.readString(w.section, w.key)), show(w.value))
+                << c.name << ": " << show(w.key);
+    }
+}
+
+TEST_F(IniFileTest, SavingKeepsWhatAnotherProgramWroteAfterTheFileWasRead)
+{
+    const QString path = pathOf(QStringLiteral("Bill.ini"));
+    writeBytes(path, "[FormDrovemarleBk]\r\nPID_CLASS=2\r\n");
+    IniFile ini(path);
+    writeBytes(path, "[FormDrovemarleBk]\r\nPID_CLASS=2\r\n[FormOtherBk]\r\nx=1\r\n");
+    ini.writeInteger(QStringLiteral("FormDrovemarleBk"), QStringLiteral("PID_CLASS"), 3);
+    ini.save();
+    EXPECT_EQ(readBytes(path), "[FormDrovemarleBk]\r\nPID_CLASS=3\r\n[FormOtherBk]\r\nx=1\r\n");
 }

@@ -153,10 +153,23 @@ struct BillWriter::Columns
 
 BillWriter::BillWriter(data::WritingConnection &connection) : m_connection(connection) {}
 
-QString BillWriter::lockHeaderSql()
+QString BillWriter::headerVersionSql()
 {
     return QStringLiteral("SELECT RDB$RECORD_VERSION AS REC_VERSION FROM INSTORAGEBK_MASTER "
-                          "WHERE MASTERBILLID = :MASTERBILLID WITH LOCK");
+                          "WHERE MASTERBILLID = :MASTERBILLID");
+}
+
+QString BillWriter::lockHeaderSql()
+{
+    return QStringLiteral("UPDATE INSTORAGEBK_MASTER SET MASTERBILLID = MASTERBILLID "
+                          "WHERE MASTERBILLID = :MASTERBILLID RETURNING MASTERBILLID");
+}
+
+QString BillWriter::lockHeaderAtVersionSql()
+{
+    return QStringLiteral("UPDATE INSTORAGEBK_MASTER SET MASTERBILLID = MASTERBILLID "
+                          "WHERE MASTERBILLID = :MASTERBILLID AND RDB$RECORD_VERSION = :REC_VERSION "
+                          "RETURNING MASTERBILLID");
 }
 
 QString BillWriter::deleteLinesSql()
@@ -215,12 +228,27 @@ void BillWriter::abandon()
 qint64 BillWriter::versionOf(const QString &billId)
 {
     data::Transaction &transaction = m_connection.transaction();
-    data::Statement lock(transaction, lockHeaderSql());
-    lock.bind(QStringLiteral("MASTERBILLID"), billId);
-    lock.open(transaction);
-    const qint64 version = lock.next() ? lock.integer(QStringLiteral("REC_VERSION")) : -1;
-    lock.close();
+    data::Statement read(transaction, headerVersionSql());
+    read.bind(QStringLiteral("MASTERBILLID"), billId);
+    read.open(transaction);
+    const qint64 version = read.next() ? read.integer(QStringLiteral("REC_VERSION")) : -1;
+    read.close();
     return version;
+}
+
+bool BillWriter::lockHeader(const QString &billId, std::optional<qint64> version)
+{
+    // An update that changes nothing locks the row; with the version in its condition it finds
+    // the row only while it is still that version. (A locking select would not do: the version
+    // it returns is already the lock's own.)
+    data::Transaction &transaction = m_connection.transaction();
+    data::Statement lock(transaction, version ? lockHeaderAtVersionSql() : lockHeaderSql());
+    lock.bind(QStringLiteral("MASTERBILLID"), billId);
+    if (version)
+        lock.bind(QStringLiteral("REC_VERSION"), *version);
+    lock.execute(transaction);
+    // No row was updated: the returned column is NULL.
+    return !lock.isNull(QStringLiteral("MASTERBILLID"));
 }
 
 void BillWriter::insertHeader(platform::ClientDataSet &header, const QString &billKind,
@@ -257,14 +285,14 @@ BillWriter::Stored BillWriter::beginReplace(const QString &billId, std::optional
     for (;;) {
         start();
         try {
-            const qint64 version = versionOf(billId);
             m_billId = billId;
-            if (!expectedVersion || version == *expectedVersion) {
+            if (lockHeader(billId, expectedVersion) || !expectedVersion) {
                 m_mode = Mode::Stored;
                 return Stored::AsRead;
             }
+            const bool stored = versionOf(billId) >= 0;
             rollback();
-            return version < 0 ? Stored::Deleted : Stored::Changed;
+            return stored ? Stored::Changed : Stored::Deleted;
         } catch (const data::FbError &e) {
             rollback();
             // Another write held the row and has ended: what it left is read again.

@@ -78,7 +78,9 @@ public:
     // Called inside the transaction after each line row is inserted, with the count so far.
     void setAfterLineInserted(std::function<void(int linesWritten)> hook) { m_afterLine = std::move(hook); }
 
-    static QString lockHeaderSql(); // the header row's record version, WITH LOCK
+    static QString headerVersionSql();       // RDB$RECORD_VERSION of the header row
+    static QString lockHeaderSql();          // locks the header row by an update that changes nothing
+    static QString lockHeaderAtVersionSql(); // the same, only while the row is at :REC_VERSION
     static QString deleteLinesSql();
     static QString deleteHeaderSql();
     static QString insertHeaderSql(); // the 39 columns, one :NAME parameter per column
@@ -89,7 +91,8 @@ private:
     struct Columns;
     void start();
     void insertHeader(platform::ClientDataSet &header, const QString &billKind, const QString &accDate);
-    qint64 versionOf(const QString &billId);
+    qint64 versionOf(const QString &billId); // -1 when not stored
+    bool lockHeader(const QString &billId, std::optional<qint64> version);
     void rollback();
 
     data::WritingConnection &m_connection;

@@ -296,7 +296,8 @@ BillWriter::Stored BillWriter::beginReplace(const QString &billId, std::optional
         } catch (const data::FbError &e) {
             rollback();
             // Another write held the row and has ended: what it left is read again.
-            if (!e.isLockConflict() || waited.hasExpired(m_conflictWaitMs))
+            if (!(e.isLockConflict() || DatabaseErrors::isErasedMeanwhile(e)) ||
+                waited.hasExpired(m_conflictWaitMs))
                 throw;
         } catch (...) {
             rollback();

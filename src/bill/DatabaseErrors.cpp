@@ -18,6 +18,11 @@ bool DatabaseErrors::isConcurrentChange(const data::FbError &error)
     return error.isLockConflict() || isDuplicateKey(error);
 }
 
+bool DatabaseErrors::isErasedMeanwhile(const data::FbError &error)
+{
+    return error.hasCode(isc_random) && error.message().contains(QLatin1String("erased record"));
+}
+
 void DatabaseErrors::rollbackQuietly(data::WritingConnection &connection)
 {
     try {

@@ -3,9 +3,9 @@
 
 #include "data/BillDataSets.h"
 #include "data/BillRecords.h"
-#include "data/StoredBillVersions.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
+#include "data/StoredBillVersions.h"
 #include "data/Transaction.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"

@@ -334,8 +334,8 @@ int BillWriter::finish(platform::ClientDataSet &header, platform::ClientDataSet 
             if (isEmpty(lines.viewValue(row, prodId)))
                 continue;
             for (const Columns::Column &c : lineColumns.columns)
-                insertLine.bind(c.name,
-                                valueOf(c.rule, lines.viewValue(row, c.field), QVariant(), billKind, accDate));
+                insertLine.bind(
+                    c.name, valueOf(c.rule, lines.viewValue(row, c.field), QVariant(), billKind, accDate));
             insertLine.execute(transaction);
             ++written;
             if (m_afterLine)

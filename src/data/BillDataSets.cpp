@@ -107,8 +107,9 @@ QString BillDataSets::headersOfPeriodSql()
 
 QString BillDataSets::withRecordVersion(const QString &headerSql)
 {
-    static const QRegularExpression allOfHeader(QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+INSTORAGEBK_MASTER\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression allOfHeader(
+        QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+INSTORAGEBK_MASTER\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = allOfHeader.match(headerSql);
     if (!m.hasMatch())
         return headerSql;

@@ -14,10 +14,10 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
-#include <cstdio>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -97,11 +97,13 @@ protected:
         EXPECT_EQ(tagOfNumber.size(), saves);
 
         QHash<QString, QString> storedNote;
-        for (const QVariantMap &row : m_db->rows(QStringLiteral("SELECT MASTERBILLID, NOTE FROM INSTORAGEBK_MASTER")))
+        for (const QVariantMap &row :
+             m_db->rows(QStringLiteral("SELECT MASTERBILLID, NOTE FROM INSTORAGEBK_MASTER")))
             storedNote.insert(row.value(QStringLiteral("MASTERBILLID")).toString(),
                               row.value(QStringLiteral("NOTE")).toString());
         QHash<QString, QStringList> storedRemarks;
-        for (const QVariantMap &row : m_db->rows(QStringLiteral("SELECT MASTERBILLID, REMARK FROM INSTORAGEBK_SUB")))
+        for (const QVariantMap &row :
+             m_db->rows(QStringLiteral("SELECT MASTERBILLID, REMARK FROM INSTORAGEBK_SUB")))
             storedRemarks[row.value(QStringLiteral("MASTERBILLID")).toString()].append(
                 row.value(QStringLiteral("REMARK")).toString());
         int lost = 0;
@@ -212,8 +214,9 @@ TEST_F(BillConcurrencyTest, DatesSharingTheirNumberPrefixAcrossCenturiesNeverSha
         std::vector<QStringList> arguments;
         for (int w = 0; w < workers; ++w)
             arguments.push_back({w % 2 ? QStringLiteral("1926/03/09") : QStringLiteral("2026/03/09"),
-                                 QString::number(bills), QString::number(lines), QStringLiteral("m%1w%2").arg(mode).arg(w),
-                                 QString::fromLatin1(mode), QStringLiteral("A1")});
+                                 QString::number(bills), QString::number(lines),
+                                 QStringLiteral("m%1w%2").arg(mode).arg(w), QString::fromLatin1(mode),
+                                 QStringLiteral("A1")});
         const std::vector<QByteArray> outputs = runWorkers(arguments, QStringLiteral("tally"));
         expectEverySaveStoredUnderItsOwnNumber(outputs, workers * bills, lines);
     }

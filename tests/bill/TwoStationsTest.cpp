@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 using bill::BillSaving;
 using billtest::BillStation;
@@ -184,7 +185,8 @@ TEST_F(TwoStationsTest, ABillDeletedMeanwhileIsSavedAgainOnlyAsANewBillByChoice)
 {
     enterVersion(b(), QStringLiteral("B"), 2);
     // The other workstation deletes the bill, header and lines.
-    m_db->exec(QStringLiteral("DELETE FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :M"), {{QStringLiteral("M"), m_billId}});
+    m_db->exec(QStringLiteral("DELETE FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :M"),
+               {{QStringLiteral("M"), m_billId}});
     m_db->exec(QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"),
                {{QStringLiteral("M"), m_billId}});
 
@@ -210,6 +212,53 @@ TEST_F(TwoStationsTest, ABillDeletedMeanwhileIsSavedAgainOnlyAsANewBillByChoice)
     ASSERT_TRUE(b().post());
     EXPECT_TRUE(b().prompter.texts().isEmpty()) << b().prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(stored().remarks, QStringLiteral("B2"));
+}
+
+TEST_F(TwoStationsTest, ANewBillWhoseWriteFailedNeverReplacesTheBillStoredUnderItsNumber)
+{
+    m_db->exec(QStringList{
+        QStringLiteral("CREATE EXCEPTION LINE_REFUSED 'line refused'"),
+        QStringLiteral("CREATE TRIGGER REFUSE_LINE FOR INSTORAGEBK_SUB BEFORE INSERT AS BEGIN "
+                       "IF (NEW.PROD_ID = 'BAD') THEN EXCEPTION LINE_REFUSED; END"),
+    });
+    // A's new bill cannot be written: its number is given, nothing is stored.
+    a().newBill(QStringLiteral("2026/03/02"));
+    a().setHeader(QStringLiteral("NOTE"), QStringLiteral("A"));
+    addLines(a(), 2, QStringLiteral("A"));
+    a().addLine({QStringLiteral("BAD")});
+    a().prompter.clear();
+    ASSERT_TRUE(a().post());
+    ASSERT_EQ(a().prompter.texts(), QStringList{BillSaving::writeFailedMessage()});
+    const QString aFirst = a().header().fieldByName(QStringLiteral("MASTERBILLID"))->asString();
+
+    // The day row goes; B's bill of the date is numbered from what is stored and gets A's number.
+    m_db->exec(QStringLiteral("DELETE FROM TEMP_INSTBKID WHERE BILL_DATE = '2026/03/02'"));
+    b().newBill(QStringLiteral("2026/03/02"));
+    b().setHeader(QStringLiteral("NOTE"), QStringLiteral("B"));
+    addLines(b(), 3, QStringLiteral("B"));
+    ASSERT_TRUE(b().post());
+    ASSERT_EQ(b().header().fieldByName(QStringLiteral("MASTERBILLID"))->asString(), aFirst);
+
+    // A drops the refused line and saves again: its bill is still a new one and is stored under
+    // the next number, shown in the header; B's bill stays as B saved it.
+    a().header().edit();
+    ASSERT_TRUE(a().lines().locate(QStringLiteral("PROD_ID"), QStringLiteral("BAD")));
+    a().lines().deleteRecord();
+    a().prompter.clear();
+    ASSERT_TRUE(a().post());
+    EXPECT_TRUE(a().prompter.texts().isEmpty()) << a().prompter.texts().join(u'|').toStdString();
+    const QString aSaved = a().header().fieldByName(QStringLiteral("MASTERBILLID"))->asString();
+    EXPECT_NE(aSaved, aFirst);
+    for (const auto &[number, tag, lines] :
+         {std::tuple{aFirst, QStringLiteral("B"), 3}, std::tuple{aSaved, QStringLiteral("A"), 2}}) {
+        m_billId = number;
+        const StoredBill bill = stored();
+        EXPECT_EQ(bill.note, tag) << number.toStdString();
+        EXPECT_EQ(bill.remarks, repeated(tag, lines)) << number.toStdString();
+    }
+    // A's lines in the form carry its new number too.
+    for (a().lines().first(); !a().lines().eof(); a().lines().next())
+        EXPECT_EQ(a().lines().fieldByName(QStringLiteral("MASTERBILLID"))->asString(), aSaved);
 }
 
 TEST_F(TwoStationsTest, ASaveMeetingAnOpenWriteNeverMixesTheTwoVersions)

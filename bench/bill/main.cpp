@@ -194,6 +194,18 @@ RawBill makeBill(int lineCount)
     return bill;
 }
 
+// The same bill under a number of its own, for the floor: writing the measured bill itself
+// between the form's saves would be another workstation's change, and each save would ask.
+RawBill twinOf(const RawBill &bill)
+{
+    RawBill twin = bill;
+    twin.billId = QStringLiteral("T") + bill.billId;
+    twin.header[0] = twin.billId;
+    for (QList<QVariant> &line : twin.lines)
+        line[0] = twin.billId;
+    return twin;
+}
+
 // The floor: the stored bill replaced by raw statements in one transaction.
 void writeRaw(data::Attachment &db, const RawBill &bill)
 {
@@ -332,9 +344,12 @@ int main(int argc, char **argv)
         saving.install();
 
         std::vector<RawBill> bills;
+        std::vector<RawBill> twins;
         for (int n : {10, 100, 1000}) {
             bills.push_back(makeBill(n));
+            twins.push_back(twinOf(bills.back()));
             writeRaw(raw, bills.back());
+            writeRaw(raw, twins.back());
         }
         sets.openHeadersOfKind(kBillKind);
 
@@ -348,7 +363,7 @@ int main(int argc, char **argv)
             const int reps = tiny ? 1 : bill.lines.size() >= 1000 ? 9 : 21;
             std::vector<double> measured, floor;
             for (int r = -1; r < reps; ++r) { // one round to warm up
-                const double f = timeMs([&] { writeRaw(raw, bill); });
+                const double f = timeMs([&] { writeRaw(raw, twins[b]); });
                 const double m = timeMs([&] {
                     sets.CDS_Instorage.edit();
                     sets.CDS_Instorage.post();

@@ -5,6 +5,7 @@
 #include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
+#include "data/StoredBillVersions.h"
 #include "data/Transaction.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
@@ -47,8 +48,8 @@ QString BillCommands::accountingDateSql()
 
 QString BillCommands::billByNumberSql()
 {
-    return QStringLiteral("SELECT %1 FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID")
-        .arg(data::BillRecords::headerColumnList());
+    return QStringLiteral("SELECT %1%2 FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID")
+        .arg(data::BillRecords::headerColumnList(), data::StoredBillVersions::selectColumn());
 }
 
 void BillCommands::bsSkinButton2Click()

@@ -7,7 +7,9 @@
 #include "bill/BillDateText.h"
 #include "bill/BillNumbering.h"
 #include "bill/BillWriter.h"
+#include "bill/DatabaseErrors.h"
 #include "data/BillDataSets.h"
+#include "data/FbError.h"
 #include "data/WritingConnection.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -18,6 +20,7 @@
 #include "settings/BillSettings.h"
 
 #include <optional>
+#include <stdexcept>
 
 namespace bill {
 
@@ -71,6 +74,16 @@ QString BillSaving::writeFailedMessage()
     return QStringLiteral("資料寫入失敗..!");
 }
 
+QString BillSaving::changedElsewhereQuestion()
+{
+    return QStringLiteral("此單據已被其他工作站修改,是否覆蓋?");
+}
+
+QString BillSaving::deletedElsewhereQuestion()
+{
+    return QStringLiteral("此單據已被其他工作站刪除,是否另存為新單據?");
+}
+
 void BillSaving::install()
 {
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
@@ -112,11 +125,93 @@ void BillSaving::CDS_InstorageBeforePost()
     } else {
         billDate.setAsString(typedDate);
     }
+    completeBill();
+    beginWrite();
+}
+
+void BillSaving::completeBill()
+{
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
     repostLines();
     field(header, "CHG_DATE").setAsString(BillDateText::format(m_today()));
     field(header, "CHG_USER").setAsString(m_settings.userid);
     if (m_lineHooks.billPostStep)
         m_lineHooks.billPostStep();
+}
+
+void BillSaving::beginWrite()
+{
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    if (m_sets.CDS_InstorageSub.viewRowCount() == 0) {
+        // Nothing will be written.
+        m_writer->abandon();
+        return;
+    }
+    const QString billId = field(header, "MASTERBILLID").asString();
+    const std::optional<qint64> version = header.state() == platform::DataSetState::Insert
+                                              ? std::nullopt
+                                              : m_sets.storedVersions.version(billId);
+    try {
+        if (!version) {
+            beginNewBillWrite();
+            return;
+        }
+        const std::optional<qint64> expected =
+            *version == data::StoredBillVersions::unknownVersion() ? std::nullopt : version;
+        switch (m_writer->beginReplace(billId, expected)) {
+        case BillWriter::Stored::AsRead:
+            return;
+        case BillWriter::Stored::Changed:
+            if (!m_prompter.confirm(changedElsewhereQuestion()))
+                throw platform::Abort();
+            m_writer->beginReplace(billId, std::nullopt);
+            return;
+        case BillWriter::Stored::Deleted:
+            if (!m_prompter.confirm(deletedElsewhereQuestion()))
+                throw platform::Abort();
+            m_sets.storedVersions.forget(billId);
+            beginNewBillWrite();
+            return;
+        }
+    } catch (const data::FbError &) {
+        // The write after the post meets the same failure and reports it as a failed write.
+        m_writer->abandon();
+    }
+}
+
+void BillSaving::beginNewBillWrite()
+{
+    // Each number taken here is a number given; the bound only keeps a fault from looping.
+    constexpr int kMaxNumbers = 100;
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            m_writer->beginNew(header, m_settings.billKind, accountingDate());
+            return;
+        } catch (const data::FbError &e) {
+            if (!DatabaseErrors::isDuplicateKey(e) || attempt == kMaxNumbers)
+                throw;
+        }
+        // The number is stored, or was stored meanwhile by another workstation: the bill takes
+        // the next one, and the one it had stays given.
+        const QString billDate = field(header, "BILL_DATE").asString();
+        field(header, "MASTERBILLID")
+            .setAsString(m_numbering->NextBillNumber(BillNumbering::counterTable(), billDate));
+        completeBill();
+    }
+}
+
+bool BillSaving::beginWriteWithoutAsking()
+{
+    const QString billId = field(m_sets.CDS_Instorage, "MASTERBILLID").asString();
+    const std::optional<qint64> version = m_sets.storedVersions.version(billId);
+    if (!version) {
+        m_writer->beginNew(m_sets.CDS_Instorage, m_settings.billKind, accountingDate());
+        return true;
+    }
+    const std::optional<qint64> expected =
+        *version == data::StoredBillVersions::unknownVersion() ? std::nullopt : version;
+    return m_writer->beginReplace(billId, expected) == BillWriter::Stored::AsRead;
 }
 
 void BillSaving::repostLines()
@@ -180,7 +275,10 @@ bool BillSaving::WriteBill()
     platform::HourglassScope hourglass(*m_cursor);
     const QString billId = field(header, "MASTERBILLID").asString();
     try {
-        m_writer->write(header, lines, m_settings.billKind, accountingDate());
+        if (!m_writer->begun() && !beginWriteWithoutAsking())
+            throw std::runtime_error("the stored bill was changed or deleted meanwhile");
+        m_writer->finish(header, lines, m_settings.billKind, accountingDate());
+        m_sets.storedVersions.setVersion(billId, m_writer->writtenVersion());
     } catch (const std::exception &) {
         // Rolled back already: the database keeps the bill as it was before this save.
         hourglass.release();

@@ -8,12 +8,27 @@
 // a number already taken stays taken); CHG_DATE and CHG_USER are set; the bill-post step of the
 // totals completes the discount and the unpaid amount.
 //
+// The last step of the pre-post handler begins the bill write (BillWriter), so that what the write
+// would replace is known while the header can still stay in its state:
+// - A bill this form does not know to be stored (a new one, also one whose first write failed)
+//   is inserted, never replacing anything: when its number is stored already (or being stored by
+//   another workstation), the bill takes the counter's next number, shown in the header, its
+//   lines are brought in step again, and the insert is tried again under it.
+// - A stored bill is replaced only while its header row is the version this form read or last
+//   wrote. When another workstation changed it meanwhile the clerk is asked
+//   changedElsewhereQuestion(): Yes replaces it all the same, No stops the post (the header stays
+//   in edit state with the clerk's changes, nothing is written). When it was deleted meanwhile,
+//   deletedElsewhereQuestion(): Yes saves it as a new bill, No stops the post.
+// A database error in this step stops nothing: the write after the post meets it and reports it.
+//
 // CDS_InstorageAfterPost: WriteBill, then the accounting link, whatever the write's outcome.
 //
-// WriteBill writes nothing for a bill without lines. Otherwise, under the hourglass, the bill is
-// written in one transaction (BillWriter) and, when RI_AVG is 0, the average costs follow
+// WriteBill writes nothing for a bill without lines. Otherwise, under the hourglass, the begun
+// write is finished in its transaction and, when RI_AVG is 0, the average costs follow
 // (AverageCostUpdate). A failure rolls back, restores the cursor and warns "資料寫入失敗..!"; the
-// header stays posted in the list, and saving it again repeats the whole write.
+// header stays posted in the list, and saving it again repeats the whole write. Called without a
+// begun write, it begins one without asking: a number found stored or a bill changed meanwhile
+// is then a failed write.
 //
 // On every assignment to BILL_DATE while a header is inserted, the number becomes "WAIT" again
 // and the day row of the new date is prepared.
@@ -74,6 +89,10 @@ public:
 
     static QString noTaxKindMessage();   // "稅別未設置..!"
     static QString writeFailedMessage(); // "資料寫入失敗..!"
+    // "此單據已被其他工作站修改,是否覆蓋?"
+    static QString changedElsewhereQuestion();
+    // "此單據已被其他工作站刪除,是否另存為新單據?"
+    static QString deletedElsewhereQuestion();
 
     void CDS_InstorageBILL_DATEValidate(platform::Field &field);
     void CDS_InstorageBeforePost();
@@ -89,7 +108,11 @@ public:
     AccountingLink &accountingLink() { return *m_link; }
 
 private:
+    void completeBill();
     void repostLines();
+    void beginWrite();
+    void beginNewBillWrite();
+    bool beginWriteWithoutAsking();
 
     data::BillDataSets &m_sets;
     const settings::BillSettings &m_settings;

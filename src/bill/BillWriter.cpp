@@ -3,13 +3,16 @@
 
 #include "bill/DatabaseErrors.h"
 #include "data/BillRecords.h"
+#include "data/FbError.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "data/WritingConnection.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <stdexcept>
 #include <vector>
 
 namespace bill {
@@ -98,6 +101,31 @@ QString insertSql(const QString &table, const QList<data::RecordField> &fields)
         .arg(table, columns.join(QStringLiteral(", ")), parameters.join(QStringLiteral(", ")));
 }
 
+// The value written into a column of the given rule; value is the field's value in the row.
+QVariant valueOf(Rule rule, const QVariant &value, const QVariant &accountOwner, const QString &billKind,
+                 const QString &accDate)
+{
+    switch (rule) {
+    case Rule::Constant:
+        return QStringLiteral("S");
+    case Rule::BillKind:
+        return billKind;
+    case Rule::AccDate:
+        return accDate.isEmpty() ? QVariant() : QVariant(accDate);
+    case Rule::AccountOwner:
+        return isEmpty(value) ? accountOwner : value;
+    case Rule::HundredIfEmpty:
+        return isEmpty(value) ? QVariant(100.0) : value;
+    case Rule::ZeroIfEmpty:
+        return isEmpty(value) ? QVariant(0.0) : value;
+    case Rule::EmptyText:
+        return isEmpty(value) ? QVariant(QString(QLatin1String(""))) : value;
+    case Rule::Value:
+        break;
+    }
+    return isEmpty(value) ? QVariant() : value;
+}
+
 } // namespace
 
 // The columns of one record with the field each takes its value from.
@@ -125,9 +153,23 @@ struct BillWriter::Columns
 
 BillWriter::BillWriter(data::WritingConnection &connection) : m_connection(connection) {}
 
-QString BillWriter::findHeaderSql()
+QString BillWriter::headerVersionSql()
 {
-    return QStringLiteral("SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID");
+    return QStringLiteral("SELECT RDB$RECORD_VERSION AS REC_VERSION FROM INSTORAGEBK_MASTER "
+                          "WHERE MASTERBILLID = :MASTERBILLID");
+}
+
+QString BillWriter::lockHeaderSql()
+{
+    return QStringLiteral("UPDATE INSTORAGEBK_MASTER SET MASTERBILLID = MASTERBILLID "
+                          "WHERE MASTERBILLID = :MASTERBILLID RETURNING MASTERBILLID");
+}
+
+QString BillWriter::lockHeaderAtVersionSql()
+{
+    return QStringLiteral("UPDATE INSTORAGEBK_MASTER SET MASTERBILLID = MASTERBILLID "
+                          "WHERE MASTERBILLID = :MASTERBILLID AND RDB$RECORD_VERSION = :REC_VERSION "
+                          "RETURNING MASTERBILLID");
 }
 
 QString BillWriter::deleteLinesSql()
@@ -153,64 +195,135 @@ QString BillWriter::insertLineSql()
     return sql;
 }
 
-int BillWriter::write(platform::ClientDataSet &header, platform::ClientDataSet &lines,
-                      const QString &billKind, const QString &accDate)
+BillWriter::~BillWriter()
+{
+    abandon();
+}
+
+void BillWriter::start()
+{
+    abandon();
+    m_lease.emplace(m_connection);
+    try {
+        m_connection.startTransaction(1);
+    } catch (...) {
+        m_lease.reset();
+        throw;
+    }
+}
+
+void BillWriter::rollback()
+{
+    DatabaseErrors::rollbackQuietly(m_connection);
+    m_mode = Mode::None;
+    m_lease.reset();
+}
+
+void BillWriter::abandon()
+{
+    if (m_lease)
+        rollback();
+}
+
+qint64 BillWriter::versionOf(const QString &billId)
+{
+    data::Transaction &transaction = m_connection.transaction();
+    data::Statement read(transaction, headerVersionSql());
+    read.bind(QStringLiteral("MASTERBILLID"), billId);
+    read.open(transaction);
+    const qint64 version = read.next() ? read.integer(QStringLiteral("REC_VERSION")) : -1;
+    read.close();
+    return version;
+}
+
+bool BillWriter::lockHeader(const QString &billId, std::optional<qint64> version)
+{
+    // An update that changes nothing locks the row; with the version in its condition it finds
+    // the row only while it is still that version. (A locking select would not do: the version
+    // it returns is already the lock's own.)
+    data::Transaction &transaction = m_connection.transaction();
+    data::Statement lock(transaction, version ? lockHeaderAtVersionSql() : lockHeaderSql());
+    lock.bind(QStringLiteral("MASTERBILLID"), billId);
+    if (version)
+        lock.bind(QStringLiteral("REC_VERSION"), *version);
+    lock.execute(transaction);
+    // No row was updated: the returned column is NULL.
+    return !lock.isNull(QStringLiteral("MASTERBILLID"));
+}
+
+void BillWriter::insertHeader(platform::ClientDataSet &header, const QString &billKind,
+                              const QString &accDate)
 {
     // Looked up at every write: the lists may have been reopened with new field objects.
     const Columns headerColumns(header, data::BillRecords::headerFields(), headerRule);
-    const Columns lineColumns(lines, data::BillRecords::lineFields(), lineRule);
     const platform::Field *providerId = header.fieldByName(QStringLiteral("PROVIDER_ID"));
-    const platform::Field *prodId = lines.fieldByName(QStringLiteral("PROD_ID"));
-    const QString billId = header.fieldByName(QStringLiteral("MASTERBILLID"))->asString();
-    const QVariant accDateValue = accDate.isEmpty() ? QVariant() : QVariant(accDate);
+    const QVariant owner = isEmpty(providerId->value()) ? QVariant() : providerId->value();
+    data::Transaction &transaction = m_connection.transaction();
+    data::Statement insert(transaction, insertHeaderSql());
+    for (const Columns::Column &c : headerColumns.columns)
+        insert.bind(c.name, valueOf(c.rule, c.field->value(), owner, billKind, accDate));
+    insert.execute(transaction);
+}
 
-    // The value of one column for a row; read is the field's value in that row.
-    auto valueOf = [&](const Columns::Column &c, const QVariant &value,
-                       const QVariant &accountOwner) -> QVariant {
-        switch (c.rule) {
-        case Rule::Constant:
-            return QStringLiteral("S");
-        case Rule::BillKind:
-            return billKind;
-        case Rule::AccDate:
-            return accDateValue;
-        case Rule::AccountOwner:
-            return isEmpty(value) ? accountOwner : value;
-        case Rule::HundredIfEmpty:
-            return isEmpty(value) ? QVariant(100.0) : value;
-        case Rule::ZeroIfEmpty:
-            return isEmpty(value) ? QVariant(0.0) : value;
-        case Rule::EmptyText:
-            return isEmpty(value) ? QVariant(QString(QLatin1String(""))) : value;
-        case Rule::Value:
-            break;
+void BillWriter::beginNew(platform::ClientDataSet &header, const QString &billKind, const QString &accDate)
+{
+    start();
+    try {
+        m_billId = header.fieldByName(QStringLiteral("MASTERBILLID"))->asString();
+        insertHeader(header, billKind, accDate);
+        m_mode = Mode::New;
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+BillWriter::Stored BillWriter::beginReplace(const QString &billId, std::optional<qint64> expectedVersion)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        start();
+        try {
+            m_billId = billId;
+            if (lockHeader(billId, expectedVersion) || !expectedVersion) {
+                m_mode = Mode::Stored;
+                return Stored::AsRead;
+            }
+            const bool stored = versionOf(billId) >= 0;
+            rollback();
+            return stored ? Stored::Changed : Stored::Deleted;
+        } catch (const data::FbError &e) {
+            rollback();
+            // Another write held the row and has ended: what it left is read again.
+            if (!(e.isLockConflict() || DatabaseErrors::isErasedMeanwhile(e)) ||
+                waited.hasExpired(m_conflictWaitMs))
+                throw;
+        } catch (...) {
+            rollback();
+            throw;
         }
-        return isEmpty(value) ? QVariant() : value;
-    };
+    }
+}
 
-    const data::WritingConnection::Lease lease = m_connection.use();
-    m_connection.startTransaction(1);
+int BillWriter::finish(platform::ClientDataSet &header, platform::ClientDataSet &lines,
+                       const QString &billKind, const QString &accDate)
+{
+    if (!begun())
+        throw std::logic_error("BillWriter::finish without a begun write");
+    const Columns lineColumns(lines, data::BillRecords::lineFields(), lineRule);
+    const platform::Field *prodId = lines.fieldByName(QStringLiteral("PROD_ID"));
     try {
         data::Transaction &transaction = m_connection.transaction();
-        data::Statement find(transaction, findHeaderSql());
-        find.bind(QStringLiteral("MASTERBILLID"), billId);
-        find.open(transaction);
-        const bool stored = find.next();
-        find.close();
-        if (stored) {
+        if (m_mode == Mode::Stored) {
             data::Statement deleteLines(transaction, deleteLinesSql());
-            deleteLines.bind(QStringLiteral("MASTERBILLID"), billId);
+            deleteLines.bind(QStringLiteral("MASTERBILLID"), m_billId);
             deleteLines.execute(transaction);
             data::Statement deleteHeader(transaction, deleteHeaderSql());
-            deleteHeader.bind(QStringLiteral("MASTERBILLID"), billId);
+            deleteHeader.bind(QStringLiteral("MASTERBILLID"), m_billId);
             deleteHeader.execute(transaction);
+            insertHeader(header, billKind, accDate);
         }
-
-        data::Statement insertHeader(transaction, insertHeaderSql());
-        const QVariant owner = isEmpty(providerId->value()) ? QVariant() : providerId->value();
-        for (const Columns::Column &c : headerColumns.columns)
-            insertHeader.bind(c.name, valueOf(c, c.field->value(), owner));
-        insertHeader.execute(transaction);
 
         // The rows are read where they stand; the current line does not move, so the grid is
         // not disturbed while the loop runs.
@@ -221,16 +334,22 @@ int BillWriter::write(platform::ClientDataSet &header, platform::ClientDataSet &
             if (isEmpty(lines.viewValue(row, prodId)))
                 continue;
             for (const Columns::Column &c : lineColumns.columns)
-                insertLine.bind(c.name, valueOf(c, lines.viewValue(row, c.field), QVariant()));
+                insertLine.bind(
+                    c.name, valueOf(c.rule, lines.viewValue(row, c.field), QVariant(), billKind, accDate));
             insertLine.execute(transaction);
             ++written;
             if (m_afterLine)
                 m_afterLine(written);
         }
+        // Within this transaction the new header row's version is this transaction's number.
+        const qint64 version = versionOf(m_billId);
         m_connection.commit();
+        m_writtenVersion = version;
+        m_mode = Mode::None;
+        m_lease.reset();
         return written;
     } catch (...) {
-        DatabaseErrors::rollbackQuietly(m_connection);
+        rollback();
         throw;
     }
 }

@@ -15,7 +15,12 @@ bool DatabaseErrors::isDuplicateKey(const data::FbError &error)
 
 bool DatabaseErrors::isConcurrentChange(const data::FbError &error)
 {
-    return error.isLockConflict() || isDuplicateKey(error);
+    return error.isLockConflict() || isDuplicateKey(error) || isErasedMeanwhile(error);
+}
+
+bool DatabaseErrors::isErasedMeanwhile(const data::FbError &error)
+{
+    return error.hasCode(isc_random) && error.message().contains(QLatin1String("erased record"));
 }
 
 void DatabaseErrors::rollbackQuietly(data::WritingConnection &connection)

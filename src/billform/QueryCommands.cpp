@@ -83,7 +83,7 @@ void QueryCommands::N12Click()
     if (!search.isEmpty()) {
         // Closed first: a list still reading from the same statement would read all its rest.
         m_sets.closeHeaders();
-        data::Statement &statement = m_sets.prepared(search.command);
+        data::Statement &statement = m_sets.prepared(data::BillDataSets::withRecordVersion(search.command));
         statement.bind(QStringLiteral("PATTERN"), search.pattern);
         m_sets.openHeaders(statement);
     }

@@ -9,6 +9,7 @@
 #include "platform/dataset/Field.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <utility>
 
 namespace data {
@@ -86,9 +87,9 @@ QString BillDataSets::prodSaleSql()
 
 QString BillDataSets::headersOfKindSql()
 {
-    return QStringLiteral("SELECT %1 FROM INSTORAGEBK_MASTER WHERE BILL_KIND = :BILL_KIND "
+    return QStringLiteral("SELECT %1%2 FROM INSTORAGEBK_MASTER WHERE BILL_KIND = :BILL_KIND "
                           "ORDER BY MASTERBILLID DESC")
-        .arg(BillRecords::headerColumnList());
+        .arg(BillRecords::headerColumnList(), StoredBillVersions::selectColumn());
 }
 
 QString BillDataSets::headersOfPeriodSql()
@@ -97,11 +98,25 @@ QString BillDataSets::headersOfPeriodSql()
     // engine can look up in the kind-and-date index. The plan reads the month's bills through it
     // and sorts them: walking the kind's bills newest first instead, an old month would wait for
     // every newer bill to be passed over.
-    return QStringLiteral("SELECT %1 FROM INSTORAGEBK_MASTER WHERE BILL_KIND = :BILL_KIND "
+    return QStringLiteral("SELECT %1%2 FROM INSTORAGEBK_MASTER WHERE BILL_KIND = :BILL_KIND "
                           "AND BILL_DATE STARTING WITH :PERIOD "
                           "PLAN SORT (INSTORAGEBK_MASTER INDEX (IX_IBKMASTER_KIND_DATE)) "
                           "ORDER BY MASTERBILLID DESC")
-        .arg(BillRecords::headerColumnList());
+        .arg(BillRecords::headerColumnList(), StoredBillVersions::selectColumn());
+}
+
+QString BillDataSets::withRecordVersion(const QString &headerSql)
+{
+    static const QRegularExpression allOfHeader(
+        QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+INSTORAGEBK_MASTER\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = allOfHeader.match(headerSql);
+    if (!m.hasMatch())
+        return headerSql;
+    return QStringLiteral("SELECT INSTORAGEBK_MASTER.*, INSTORAGEBK_MASTER.RDB$RECORD_VERSION AS %1 "
+                          "FROM INSTORAGEBK_MASTER")
+               .arg(StoredBillVersions::columnName()) +
+           headerSql.mid(m.capturedEnd());
 }
 
 QString BillDataSets::linesOfBillSql()
@@ -133,6 +148,45 @@ platform::ClientDataSet::Provider rerun(BrowsingConnection &browsing, Statement 
         return std::make_unique<StatementResult>(statement);
     };
 }
+
+// The header list's result: every row read notes its bill as stored, with the record version
+// read in the same row, so the version is exactly that of the header the list shows.
+class VersionRecordingResult : public platform::QueryResult
+{
+public:
+    VersionRecordingResult(std::unique_ptr<platform::QueryResult> rows, StoredBillVersions &versions)
+        : m_rows(std::move(rows)), m_versions(versions)
+    {
+        for (int i = 0; i < m_rows->columnCount(); ++i) {
+            const QString name = m_rows->column(i).name;
+            if (name.compare(QLatin1String("MASTERBILLID"), Qt::CaseInsensitive) == 0)
+                m_idColumn = i;
+            else if (name.compare(StoredBillVersions::columnName(), Qt::CaseInsensitive) == 0)
+                m_versionColumn = i;
+        }
+    }
+    int columnCount() const override { return m_rows->columnCount(); }
+    platform::QueryColumn column(int index) const override { return m_rows->column(index); }
+    bool next() override
+    {
+        if (!m_rows->next())
+            return false;
+        if (m_idColumn >= 0) {
+            const QVariant version = m_versionColumn >= 0 ? m_rows->value(m_versionColumn) : QVariant();
+            m_versions.setVersion(m_rows->value(m_idColumn).toString(),
+                                  version.isNull() ? StoredBillVersions::unknownVersion()
+                                                   : version.toLongLong());
+        }
+        return true;
+    }
+    QVariant value(int column) const override { return m_rows->value(column); }
+
+private:
+    std::unique_ptr<platform::QueryResult> m_rows;
+    StoredBillVersions &m_versions;
+    int m_idColumn = -1;
+    int m_versionColumn = -1;
+};
 
 } // namespace
 
@@ -175,7 +229,12 @@ void BillDataSets::openHeaders(Statement &statement)
 {
     closeHeaders();
     m_headerStatement = &statement;
-    CDS_Instorage.setProvider(rerun(m_browsing, statement));
+    CDS_Instorage.setProvider([this, &statement]() -> std::unique_ptr<platform::QueryResult> {
+        statement.open(m_browsing.readTransaction());
+        storedVersions.clear();
+        return std::make_unique<VersionRecordingResult>(std::make_unique<StatementResult>(statement),
+                                                        storedVersions);
+    });
     CDS_Instorage.open();
 }
 

@@ -12,6 +12,7 @@
 // rules that need one of these events too install a handler that calls the one here first.
 #pragma once
 
+#include "data/StoredBillVersions.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 
@@ -65,12 +66,15 @@ public:
     static QString projSql();     // "select * from PROJ_ITEM"
     static QString fac2Sql();     // "select * from PROVIDER order by PROVIDER_ID"
     static QString prodSaleSql(); // "select * from PROD_SALE" + line break + "order by SAL_BARCODE"
-    // The initial header list: the 39 columns of INSTORAGEBK_MASTER where BILL_KIND = :BILL_KIND,
-    // ordered by MASTERBILLID descending.
+    // The initial header list: the 39 columns of INSTORAGEBK_MASTER and the header row's record
+    // version (StoredBillVersions) where BILL_KIND = :BILL_KIND, ordered by MASTERBILLID descending.
     static QString headersOfKindSql();
     // The period list: the same columns where BILL_KIND = :BILL_KIND and BILL_DATE starts with
     // :PERIOD ("YYYY/MM", bound as it is), newest number first.
     static QString headersOfPeriodSql();
+    // A header list statement "SELECT * FROM INSTORAGEBK_MASTER ..." with the record version
+    // added to its select list; any other text is returned as it is.
+    static QString withRecordVersion(const QString &headerSql);
     // The lines of one bill: the 51 columns of INSTORAGEBK_SUB where MASTERBILLID = :MASTERBILLID,
     // ordered by KEYINTIME.
     static QString linesOfBillSql();
@@ -118,6 +122,11 @@ public:
     void loadLinesOfCurrentHeader();
     // RECID: the line's 1-based position in the line list's current order.
     void CDS_InstorageSubCalcFields();
+
+    // The bills known to be stored, with their header's record version: filled by every read of
+    // the header list (from the column StoredBillVersions::columnName() when the statement has
+    // it) and by the bill write.
+    StoredBillVersions storedVersions;
 
     // --- Form-level flags --------------------------------------------------------------------
     // 1 after a header was inserted, 0 after an existing one was put into edit state.

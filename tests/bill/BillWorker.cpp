@@ -7,6 +7,10 @@
 //       "SAVED <count> RETRIES <numbering retries>"
 //   bill_worker dayrows  <hostDir> <startAtMs> <firstDate> <days>
 //       prepares the day rows of consecutive dates; prints "CREATED <n> CONCURRENT <n> EXISTED <n>"
+//   bill_worker tally    <hostDir> <startAtMs> <billDate> <bills> <lines> <tag> <mode> <storeid>
+//       posts that many new bills of the date with numbering mode and store code, each tagged
+//       "<tag>-<n>" in the header's NOTE and every line's REMARK; prints "DONE <number> <tag-n>"
+//       for each save reported as done and "FAILED <tag-n>" for each reported as failed
 //   bill_worker versions <hostDir> <lines>
 //       saves bills of that many lines without end: new ones, and new versions of stored ones
 //       (the header's NOTE and every line's REMARK carry the version); prints "SAVED <id> <note>"
@@ -66,6 +70,41 @@ int saveBills(const QStringList &args)
         ++saved;
     }
     std::printf("SAVED %d RETRIES %d\n", saved, retries);
+    return 0;
+}
+
+int saveTallied(const QStringList &args)
+{
+    settings::BillSettings settings = BillStation::defaultSettings();
+    settings.INSTORAGEBK_ID = args.at(6).toInt();
+    settings.storeid = args.at(7);
+    BillStation s(args.at(0), settings);
+    const qint64 startAt = args.at(1).toLongLong();
+    const QString date = args.at(2);
+    const int bills = args.at(3).toInt();
+    const int lines = args.at(4).toInt();
+    const QString tag = args.at(5);
+    waitUntil(startAt);
+    for (int b = 0; b < bills; ++b) {
+        const QString billTag = QStringLiteral("%1-%2").arg(tag).arg(b);
+        s.newBill(date);
+        s.setHeader(QStringLiteral("NOTE"), billTag);
+        for (int l = 0; l < lines; ++l) {
+            LineValues v{QStringLiteral("P%1").arg(l + 1), double(l + 1), 10};
+            v.remark = billTag;
+            s.addLine(v);
+        }
+        s.prompter.clear();
+        if (!s.post()) {
+            std::fprintf(stderr, "post refused: %s\n", qPrintable(s.prompter.last()));
+            return 2;
+        }
+        if (s.prompter.messages().isEmpty())
+            std::printf("DONE %s %s\n", qPrintable(billId(s)), qPrintable(billTag));
+        else
+            std::printf("FAILED %s\n", qPrintable(billTag));
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -139,13 +178,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: bill_worker save|dayrows|versions ...\n");
+        std::fprintf(stderr, "usage: bill_worker save|tally|dayrows|versions ...\n");
         return 1;
     }
     const QString mode = args.takeFirst();
     try {
         if (mode == QLatin1String("save") && args.size() == 5)
             return saveBills(args);
+        if (mode == QLatin1String("tally") && args.size() == 8)
+            return saveTallied(args);
         if (mode == QLatin1String("dayrows") && args.size() == 4)
             return prepareDayRows(args);
         if (mode == QLatin1String("versions") && args.size() == 2)

@@ -1,6 +1,8 @@
 // Several workstations on one Firebird server at the same moment: eight processes each post 250
 // new bills of the same date and get 2,000 distinct consecutive numbers, every bill with all its
-// lines; two processes preparing the same day rows at once leave one row per date.
+// lines; two processes preparing the same day rows at once leave one row per date. Where the
+// counter cannot keep numbers apart (its row deleted under the workstations, two dates sharing a
+// number prefix), every save reported as done is still stored, whole, under a number of its own.
 #include "DbProbe.h"
 #include "FirebirdServer.h"
 #include "TestPaths.h"
@@ -9,11 +11,15 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using billtest::DbProbe;
@@ -39,13 +45,18 @@ protected:
     // Starts the workers together: each waits for the same moment, once it has connected.
     std::vector<QByteArray> runWorkers(int count, const QStringList &argumentsAfterStart, const QString &mode)
     {
+        return runWorkers(std::vector<QStringList>(size_t(count), argumentsAfterStart), mode);
+    }
+    // The same with the arguments of each worker.
+    std::vector<QByteArray> runWorkers(const std::vector<QStringList> &argumentsOfEach, const QString &mode)
+    {
         const QString program =
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bill_worker"));
         const QString startAt = QString::number(QDateTime::currentMSecsSinceEpoch() + 5000);
         std::vector<std::unique_ptr<QProcess>> workers;
-        for (int i = 0; i < count; ++i) {
+        for (size_t i = 0; i < argumentsOfEach.size(); ++i) {
             auto p = std::make_unique<QProcess>();
-            p->start(program, QStringList{mode, m_hostDir, startAt} + argumentsAfterStart);
+            p->start(program, QStringList{mode, m_hostDir, startAt} + argumentsOfEach[i]);
             EXPECT_TRUE(p->waitForStarted(10000)) << "worker " << i << " did not start";
             workers.push_back(std::move(p));
         }
@@ -58,6 +69,54 @@ protected:
             outputs.push_back(p.readAllStandardOutput());
         }
         return outputs;
+    }
+
+    // The tally of tagged saves: every save a worker reported as done is stored under the number
+    // it reported, with its tag in the header and exactly its own lines, and no number was
+    // reported for two saves. Every save is reported as done.
+    void expectEverySaveStoredUnderItsOwnNumber(const std::vector<QByteArray> &outputs, int saves, int lines)
+    {
+        QHash<QString, QString> tagOfNumber;
+        int failed = 0;
+        static const QRegularExpression done(QStringLiteral("^DONE (\\S+) (\\S+)$"));
+        for (const QByteArray &out : outputs) {
+            for (const QString &line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts)) {
+                if (line.startsWith(QLatin1String("FAILED"))) {
+                    ++failed;
+                    continue;
+                }
+                const QRegularExpressionMatch m = done.match(line);
+                ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+                EXPECT_FALSE(tagOfNumber.contains(m.captured(1)))
+                    << m.captured(1).toStdString() << " reported for " << m.captured(2).toStdString()
+                    << " and " << tagOfNumber.value(m.captured(1)).toStdString();
+                tagOfNumber.insert(m.captured(1), m.captured(2));
+            }
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(tagOfNumber.size(), saves);
+
+        QHash<QString, QString> storedNote;
+        for (const QVariantMap &row :
+             m_db->rows(QStringLiteral("SELECT MASTERBILLID, NOTE FROM INSTORAGEBK_MASTER")))
+            storedNote.insert(row.value(QStringLiteral("MASTERBILLID")).toString(),
+                              row.value(QStringLiteral("NOTE")).toString());
+        QHash<QString, QStringList> storedRemarks;
+        for (const QVariantMap &row :
+             m_db->rows(QStringLiteral("SELECT MASTERBILLID, REMARK FROM INSTORAGEBK_SUB")))
+            storedRemarks[row.value(QStringLiteral("MASTERBILLID")).toString()].append(
+                row.value(QStringLiteral("REMARK")).toString());
+        int lost = 0;
+        for (auto it = tagOfNumber.cbegin(); it != tagOfNumber.cend(); ++it) {
+            const bool whole = storedNote.value(it.key()) == it.value() &&
+                               storedRemarks.value(it.key()) == QStringList(qsizetype(lines), it.value());
+            if (!whole && ++lost <= 5)
+                ADD_FAILURE() << it.value().toStdString() << ", reported saved as " << it.key().toStdString()
+                              << ", is stored as " << storedNote.value(it.key()).toStdString() << " with "
+                              << storedRemarks.value(it.key()).join(u',').toStdString();
+        }
+        EXPECT_EQ(lost, 0) << "saves reported as done but not stored whole";
+        EXPECT_EQ(storedNote.size(), saves);
     }
 
     data::AttachParams m_params;
@@ -107,6 +166,60 @@ TEST_F(BillConcurrencyTest, EightWorkstationsPostingBillsOfOneDateGetDistinctCon
         EXPECT_EQ(row.value(QStringLiteral("N")).toInt(), lines)
             << row.value(QStringLiteral("MASTERBILLID")).toString().toStdString();
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM INSTORAGEBK_SUB")), QVariant(total * lines));
+}
+
+TEST_F(BillConcurrencyTest, SavesWhileTheDayRowIsDeletedAgainAndAgainAreEachStoredUnderTheirOwnNumber)
+{
+    const int workers = 8;
+    const int bills = 30;
+    const int lines = 6;
+    std::vector<QStringList> arguments;
+    for (int w = 0; w < workers; ++w)
+        arguments.push_back({QStringLiteral("2026/03/02"), QString::number(bills), QString::number(lines),
+                             QStringLiteral("w%1").arg(w), QStringLiteral("0"), QStringLiteral("TP01")});
+    // Another program removes the date's counter row every 0.1 s while the workstations save.
+    std::atomic<bool> saving{true};
+    std::atomic<int> deletions{0};
+    std::thread deleter([&] {
+        DbProbe probe(m_params);
+        while (saving) {
+            try {
+                probe.exec(QStringLiteral("DELETE FROM TEMP_INSTBKID WHERE BILL_DATE = '2026/03/02'"));
+                ++deletions;
+            } catch (const std::exception &) {
+                // The row was locked by a workstation taking a number: the next round deletes it.
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const std::vector<QByteArray> outputs = runWorkers(arguments, QStringLiteral("tally"));
+    saving = false;
+    deleter.join();
+    EXPECT_GT(deletions, 0);
+    expectEverySaveStoredUnderItsOwnNumber(outputs, workers * bills, lines);
+}
+
+TEST_F(BillConcurrencyTest, DatesSharingTheirNumberPrefixAcrossCenturiesNeverShareANumber)
+{
+    // In modes 1 and 2 the number holds YYMMDD: 2026/03/09 and 1926/03/09 number under the same
+    // prefix from counters of their own.
+    for (const char *mode : {"1", "2"}) {
+        SCOPED_TRACE(mode);
+        m_db->exec(QStringList{QStringLiteral("DELETE FROM INSTORAGEBK_SUB"),
+                               QStringLiteral("DELETE FROM INSTORAGEBK_MASTER"),
+                               QStringLiteral("DELETE FROM TEMP_INSTBKID")});
+        const int workers = 6;
+        const int bills = 30;
+        const int lines = 3;
+        std::vector<QStringList> arguments;
+        for (int w = 0; w < workers; ++w)
+            arguments.push_back({w % 2 ? QStringLiteral("1926/03/09") : QStringLiteral("2026/03/09"),
+                                 QString::number(bills), QString::number(lines),
+                                 QStringLiteral("m%1w%2").arg(mode).arg(w), QString::fromLatin1(mode),
+                                 QStringLiteral("A1")});
+        const std::vector<QByteArray> outputs = runWorkers(arguments, QStringLiteral("tally"));
+        expectEverySaveStoredUnderItsOwnNumber(outputs, workers * bills, lines);
+    }
 }
 
 TEST_F(BillConcurrencyTest, TwoWorkstationsPreparingTheSameDayRowsLeaveOneRowPerDate)

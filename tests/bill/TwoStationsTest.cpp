@@ -1,8 +1,8 @@
 // Two workstations editing the same bill on one Firebird server. Every save writes one whole
-// version of the bill: the second save replaces the first one's header and lines as a whole (the
-// last save wins), and a save that runs while the other's write is still open either waits and
-// fails with "資料寫入失敗..!", keeping its bill in the form for saving again, or replaces the
-// other's version whole. Never does the database hold lines of both versions.
+// version of the bill. A save that would replace a version the other workstation wrote (or a bill
+// it deleted) since this one read it asks first: No writes nothing and keeps the edit, Yes
+// replaces the other's version as a whole. A save that runs while the other's write is still open
+// waits for it and then asks the same. Never does the database hold lines of both versions.
 #include "BillStation.h"
 #include "DbProbe.h"
 #include "FirebirdServer.h"
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 using bill::BillSaving;
 using billtest::BillStation;
@@ -119,27 +120,145 @@ protected:
     QString m_billId;
 };
 
-TEST_F(TwoStationsTest, TheSecondSaveReplacesTheFirstWhole)
+TEST_F(TwoStationsTest, ABillChangedMeanwhileIsReplacedOnlyWhenTheClerkSaysSo)
 {
-    // B opens the bill as it was; A saves a new version of it first.
+    // Nobody else wrote the bill: B saves with no question.
+    enterVersion(b(), QStringLiteral("B0"), 2);
+    b().prompter.clear();
+    ASSERT_TRUE(b().post());
+    EXPECT_TRUE(b().prompter.texts().isEmpty()) << b().prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(stored().remarks, repeated(QStringLiteral("B0"), 2));
+
+    // B opens the bill as it stands; A, who read it before B's save, is asked and overwrites.
     ASSERT_TRUE(b().editBill(m_billId));
-    ASSERT_EQ(b().lines().recordCount(), 5);
+    ASSERT_EQ(b().lines().recordCount(), 2);
     enterVersion(a(), QStringLiteral("A"), 3);
+    a().prompter.clear();
     ASSERT_TRUE(a().post());
+    EXPECT_EQ(a().prompter.texts(), QStringList{BillSaving::changedElsewhereQuestion()});
     EXPECT_EQ(stored().remarks, repeated(QStringLiteral("A"), 3));
 
-    // B keeps the five lines it loaded, adds one and saves: its version replaces A's as a whole.
+    // B keeps the lines it loaded, adds one and saves: No writes nothing and keeps B's edit.
     b().setHeader(QStringLiteral("NOTE"), QStringLiteral("B"));
     LineValues extra{QStringLiteral("P9"), 9, 10};
     extra.remark = QStringLiteral("B");
     b().addLine(extra);
     b().prompter.clear();
+    b().prompter.queueConfirm(false);
+    EXPECT_FALSE(b().post());
+    EXPECT_EQ(b().prompter.texts(), QStringList{BillSaving::changedElsewhereQuestion()});
+    EXPECT_EQ(b().header().state(), platform::DataSetState::Edit);
+    EXPECT_EQ(b().header().fieldByName(QStringLiteral("NOTE"))->asString(), QStringLiteral("B"));
+    EXPECT_EQ(b().lines().recordCount(), 3);
+    EXPECT_EQ(stored().note, QStringLiteral("A"));
+    EXPECT_EQ(stored().remarks, repeated(QStringLiteral("A"), 3)) << "No wrote B's version";
+
+    // Saving again, Yes: B's version replaces A's as a whole.
+    b().prompter.clear();
+    b().prompter.queueConfirm(true);
+    ASSERT_TRUE(b().post());
+    EXPECT_EQ(b().prompter.texts(), QStringList{BillSaving::changedElsewhereQuestion()});
+    EXPECT_EQ(b().header().state(), platform::DataSetState::Browse);
+    StoredBill bill = stored();
+    EXPECT_EQ(bill.note, QStringLiteral("B"));
+    EXPECT_EQ(bill.remarks, QStringLiteral("B,") + repeated(QStringLiteral("B0"), 2))
+        << "none of A's lines may stay beside B's";
+
+    // B's own version is what B replaces next, with no question.
+    enterVersion(b(), QStringLiteral("B2"), 1);
+    b().prompter.clear();
     ASSERT_TRUE(b().post());
     EXPECT_TRUE(b().prompter.texts().isEmpty()) << b().prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(stored().remarks, QStringLiteral("B2"));
+    // A change of the header alone by another program counts as a change too.
+    m_db->exec(QStringLiteral("UPDATE INSTORAGEBK_MASTER SET PAYED_AMT = 1 WHERE MASTERBILLID = :M"),
+               {{QStringLiteral("M"), m_billId}});
+    enterVersion(b(), QStringLiteral("B3"), 1);
+    b().prompter.clear();
+    b().prompter.queueConfirm(false);
+    EXPECT_FALSE(b().post());
+    EXPECT_EQ(b().prompter.texts(), QStringList{BillSaving::changedElsewhereQuestion()});
+    EXPECT_EQ(stored().remarks, QStringLiteral("B2"));
+}
+
+TEST_F(TwoStationsTest, ABillDeletedMeanwhileIsSavedAgainOnlyAsANewBillByChoice)
+{
+    enterVersion(b(), QStringLiteral("B"), 2);
+    // The other workstation deletes the bill, header and lines.
+    m_db->exec(QStringLiteral("DELETE FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :M"),
+               {{QStringLiteral("M"), m_billId}});
+    m_db->exec(QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"),
+               {{QStringLiteral("M"), m_billId}});
+
+    b().prompter.clear();
+    b().prompter.queueConfirm(false);
+    EXPECT_FALSE(b().post());
+    EXPECT_EQ(b().prompter.texts(), QStringList{BillSaving::deletedElsewhereQuestion()});
+    EXPECT_EQ(b().header().state(), platform::DataSetState::Edit);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM INSTORAGEBK_MASTER")), QVariant(0));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM INSTORAGEBK_SUB")), QVariant(0));
+
+    b().prompter.clear();
+    b().prompter.queueConfirm(true);
+    ASSERT_TRUE(b().post());
+    EXPECT_EQ(b().prompter.texts(), QStringList{BillSaving::deletedElsewhereQuestion()});
     const StoredBill bill = stored();
     EXPECT_EQ(bill.note, QStringLiteral("B"));
-    EXPECT_EQ(bill.remarks, QStringLiteral("B,") + repeated(QStringLiteral("v0"), 5))
-        << "none of A's lines may stay beside B's";
+    EXPECT_EQ(bill.remarks, repeated(QStringLiteral("B"), 2));
+
+    // Saved again, it is B's own stored bill: the next save asks nothing.
+    enterVersion(b(), QStringLiteral("B2"), 1);
+    b().prompter.clear();
+    ASSERT_TRUE(b().post());
+    EXPECT_TRUE(b().prompter.texts().isEmpty()) << b().prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(stored().remarks, QStringLiteral("B2"));
+}
+
+TEST_F(TwoStationsTest, ANewBillWhoseWriteFailedNeverReplacesTheBillStoredUnderItsNumber)
+{
+    m_db->exec(QStringList{
+        QStringLiteral("CREATE EXCEPTION LINE_REFUSED 'line refused'"),
+        QStringLiteral("CREATE TRIGGER REFUSE_LINE FOR INSTORAGEBK_SUB BEFORE INSERT AS BEGIN "
+                       "IF (NEW.PROD_ID = 'BAD') THEN EXCEPTION LINE_REFUSED; END"),
+    });
+    // A's new bill cannot be written: its number is given, nothing is stored.
+    a().newBill(QStringLiteral("2026/03/02"));
+    a().setHeader(QStringLiteral("NOTE"), QStringLiteral("A"));
+    addLines(a(), 2, QStringLiteral("A"));
+    a().addLine({QStringLiteral("BAD")});
+    a().prompter.clear();
+    ASSERT_TRUE(a().post());
+    ASSERT_EQ(a().prompter.texts(), QStringList{BillSaving::writeFailedMessage()});
+    const QString aFirst = a().header().fieldByName(QStringLiteral("MASTERBILLID"))->asString();
+
+    // The day row goes; B's bill of the date is numbered from what is stored and gets A's number.
+    m_db->exec(QStringLiteral("DELETE FROM TEMP_INSTBKID WHERE BILL_DATE = '2026/03/02'"));
+    b().newBill(QStringLiteral("2026/03/02"));
+    b().setHeader(QStringLiteral("NOTE"), QStringLiteral("B"));
+    addLines(b(), 3, QStringLiteral("B"));
+    ASSERT_TRUE(b().post());
+    ASSERT_EQ(b().header().fieldByName(QStringLiteral("MASTERBILLID"))->asString(), aFirst);
+
+    // A drops the refused line and saves again: its bill is still a new one and is stored under
+    // the next number, shown in the header; B's bill stays as B saved it.
+    a().header().edit();
+    ASSERT_TRUE(a().lines().locate(QStringLiteral("PROD_ID"), QStringLiteral("BAD")));
+    a().lines().deleteRecord();
+    a().prompter.clear();
+    ASSERT_TRUE(a().post());
+    EXPECT_TRUE(a().prompter.texts().isEmpty()) << a().prompter.texts().join(u'|').toStdString();
+    const QString aSaved = a().header().fieldByName(QStringLiteral("MASTERBILLID"))->asString();
+    EXPECT_NE(aSaved, aFirst);
+    for (const auto &[number, tag, lines] :
+         {std::tuple{aFirst, QStringLiteral("B"), 3}, std::tuple{aSaved, QStringLiteral("A"), 2}}) {
+        m_billId = number;
+        const StoredBill bill = stored();
+        EXPECT_EQ(bill.note, tag) << number.toStdString();
+        EXPECT_EQ(bill.remarks, repeated(tag, lines)) << number.toStdString();
+    }
+    // A's lines in the form carry its new number too.
+    for (a().lines().first(); !a().lines().eof(); a().lines().next())
+        EXPECT_EQ(a().lines().fieldByName(QStringLiteral("MASTERBILLID"))->asString(), aSaved);
 }
 
 TEST_F(TwoStationsTest, ASaveMeetingAnOpenWriteNeverMixesTheTwoVersions)
@@ -176,16 +295,20 @@ TEST_F(TwoStationsTest, ASaveMeetingAnOpenWriteNeverMixesTheTwoVersions)
     ASSERT_TRUE(aWhole || bWhole) << "stored: " << afterBoth.note.toStdString() << " / "
                                   << afterBoth.remarks.toStdString();
     std::printf("the save that met the open write %s\n", aWhole ? "failed and was repeated" : "won whole");
+    if (bWhole) {
+        // B waited for A's write, saw A's version and was asked before replacing it.
+        EXPECT_EQ(b().prompter.texts(), QStringList{BillSaving::changedElsewhereQuestion()});
+    }
     if (aWhole) {
         // B met A's write: told so, and its bill is still in the form, whole.
         EXPECT_EQ(b().prompter.texts(), QStringList{BillSaving::writeFailedMessage()});
         EXPECT_EQ(b().lines().recordCount(), 4);
         EXPECT_EQ(b().header().fieldByName(QStringLiteral("NOTE"))->asString(), QStringLiteral("B"));
-        // Saving again, B's version replaces A's whole.
+        // Saving again, B is asked about A's version and its own replaces it whole.
         b().prompter.clear();
         b().header().edit();
         ASSERT_TRUE(b().post());
-        EXPECT_TRUE(b().prompter.texts().isEmpty()) << b().prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(b().prompter.texts(), QStringList{BillSaving::changedElsewhereQuestion()});
         const StoredBill afterRetry = stored();
         EXPECT_EQ(afterRetry.note, QStringLiteral("B"));
         EXPECT_EQ(afterRetry.remarks, repeated(QStringLiteral("B"), 4));

@@ -15,9 +15,11 @@ namespace tallowick {
 namespace {
 
 // Locks the bill's header for the length of the transfer (see the header comment).
+const QString kLockBillSql = QStringLiteral(
+    "SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID WITH LOCK");
 const QString kBillSql = QStringLiteral(
     "SELECT MASTERBILLID, BILL_DATE, ACC_DATE, PROVIDER_NAME, DEP_NO, TOTAL_TAX, TOTAL_MONEY, CHG_USER "
-    "FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID WITH LOCK");
+    "FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID");
 const QString kEarlierVouchersSql = QStringLiteral(
     "SELECT MASTERBILLID FROM ACC_MAIN WHERE SOURCE_ID = :SOURCE_ID AND SOURCE_FLAG = :SOURCE_FLAG");
 const QString kDeleteLinesSql = QStringLiteral("DELETE FROM ACC_MAST WHERE MASTERBILLID = :MASTERBILLID");
@@ -58,6 +60,16 @@ QList<VoucherLine> linesOf(const BillTotals &bill)
     if (bill.tax != 0)
         lines.append({QStringLiteral("1247"), QStringLiteral("進項稅額"), 0, bill.tax});
     return lines;
+}
+
+void lockBill(data::Transaction &transaction, const QString &billId)
+{
+    data::Statement lock(transaction, kLockBillSql);
+    lock.bind(QStringLiteral("MASTERBILLID"), billId);
+    lock.open(transaction);
+    if (!lock.next())
+        throw companions::UnknownBill(billId);
+    lock.close();
 }
 
 BillTotals readBill(data::Transaction &transaction, const QString &billId)
@@ -130,8 +142,14 @@ QString VoucherTransfer::transfer(const QString &billId, const QDate &today)
     waited.start();
     m_lastRetries = 0;
     for (;;) {
+        // The lock is taken in a transaction of its own that is never committed: a committed lock
+        // would leave a new version of the header row behind, and the bill form takes a header
+        // whose version changed for a bill another workstation saved meanwhile. Rolled back as it
+        // ends, after the transfer's commit, the lock leaves the row as it was.
+        data::Transaction lock(m_attachment, data::TransactionKind::ReadWrite);
         data::Transaction transaction(m_attachment, data::TransactionKind::ReadWrite);
         try {
+            lockBill(lock, billId);
             const QString number = transferOnce(transaction, billId, today);
             transaction.commit();
             return number;

@@ -13,8 +13,9 @@
 // least six digits. The key comes from the table's identity generator, which never hands out a
 // value twice, so two transfers running at once cannot get the same number; a number that some
 // other program has already written is passed over. Two transfers of the same bill at once are
-// put one after the other by locking the bill's header row; the second then waits, meets an update
-// conflict and runs again, and replaces the first one's voucher.
+// put one after the other by locking the bill's header row in a transaction that is rolled back
+// after the transfer's commit (so the row keeps its version); the second waits for the first to
+// end, or meets a lock conflict and runs again, and replaces the first one's voucher.
 #pragma once
 
 #include <QDate>

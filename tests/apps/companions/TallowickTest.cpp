@@ -160,6 +160,20 @@ TEST_F(TallowickTest, ReTransferReplacesTheEarlierVoucherAndLeavesOtherBillsAlon
     EXPECT_EQ(linesOf(QStringLiteral("V202612220009")).size(), 2);
 }
 
+TEST_F(TallowickTest, TransferLeavesTheBillsHeaderRowAsItWas)
+{
+    // The bill form replaces a stored bill only while its header row is the version it read; a
+    // transfer, which only reads the bill, must not make it look changed by someone else.
+    const QString versionSql =
+        QStringLiteral("SELECT RDB$RECORD_VERSION FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :ID");
+    const QVariant before = m_rows->value(versionSql, bind(QStringLiteral("ID"), m_bill.id));
+    tallowick::VoucherTransfer transfer(m_rows->attachment());
+    transfer.transfer(m_bill.id, kToday);
+    transfer.transfer(m_bill.id, kToday);
+    EXPECT_EQ(m_rows->value(versionSql, bind(QStringLiteral("ID"), m_bill.id)), before);
+    EXPECT_EQ(vouchersOf(m_bill.id).size(), 1);
+}
+
 TEST_F(TallowickTest, UnknownBillIsRefusedWithoutAWrite)
 {
     addOldVoucher(QStringLiteral("VGONE"), QStringLiteral("GONE"));

@@ -5,7 +5,9 @@
 #include "Morvane/BillReportDocument.h"
 #include "Morvane/MorvaneArguments.h"
 #include "TestDatabase.h"
+#include "TestPaths.h"
 #include "TestRows.h"
+#include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/RunningCopy.h"
 
 #include <QElapsedTimer>
@@ -107,6 +109,24 @@ TEST_F(MorvaneTest, PdfShowsTheDiscountAllowanceAndAmountDueAsTheFormDoes)
                               "\\b92%", "折扣\\s+212\\b", "折讓\\s+0\\b", "應付\\s+-2433\\b"})
         EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(shown)))) << shown << "\n"
                                                                                  << text.toStdString();
+}
+
+// The report program installed beside the host program, started by the bill form of a host whose
+// host directory is another one: told that directory in its environment, it prints from its
+// database.
+TEST_F(MorvaneTest, ProgramBesideTheHostPrintsFromTheHostDirectoryItIsTold)
+{
+    const QString pdf = host->filePath(QStringLiteral("beside.pdf"));
+    QProcess morvane;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(platform::HostDirectory::environmentVariable(), host->dir());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    morvane.setProcessEnvironment(environment);
+    morvane.start(testsupport::binDirectory() + QStringLiteral("/Morvane"),
+                  {QStringLiteral("FormDrovemarlebk"), kBill, QStringLiteral("--pdf"), pdf});
+    ASSERT_TRUE(morvane.waitForFinished(60000));
+    EXPECT_EQ(morvane.exitCode(), 0) << morvane.readAllStandardError().toStdString();
+    EXPECT_TRUE(pdfText(pdf).contains(kBill));
 }
 
 TEST_F(MorvaneTest, UnknownBillFailsWithAClearMessageAndWritesNoPdf)

@@ -29,20 +29,6 @@ namespace {
 class AccountingLinkTest : public billtest::StationFixture
 {
 protected:
-    void SetUp() override
-    {
-        StationFixture::SetUp();
-        placeTransferProgram(m_hostDir);
-    }
-    // An executable file of the transfer program's name in dir.
-    static void placeTransferProgram(const QString &dir)
-    {
-        QFile program(QDir(dir).filePath(QStringLiteral("Tallowick")));
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\n");
-        program.close();
-        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
-    }
     QString transferProgram() const { return QDir(m_hostDir).filePath(QStringLiteral("Tallowick")); }
     QString saveBill(bool lines = true)
     {

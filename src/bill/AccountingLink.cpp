@@ -6,7 +6,7 @@
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "data/WritingConnection.h"
-#include "platform/desktop/ProgramNames.h"
+#include "platform/desktop/CompanionLocator.h"
 #include "platform/desktop/ProgramStarter.h"
 #include "platform/desktop/Prompter.h"
 
@@ -62,7 +62,11 @@ QStringList AccountingLink::transferArguments(const QString &billId)
 
 QString AccountingLink::transferProgram() const
 {
-    return platform::ProgramNames::programFile(m_hostDir, transferProgramName());
+    const platform::CompanionLocation program =
+        platform::CompanionLocator::program(m_hostDir, transferProgramName());
+    if (!program.found())
+        m_prompter.warning(program.missingMessage());
+    return program.path;
 }
 
 QString AccountingLink::voucherSql()
@@ -105,7 +109,9 @@ std::optional<Voucher> AccountingLink::voucherOf(const QString &billId)
 
 void AccountingLink::startTransfer(const QString &billId)
 {
-    m_starter->startProgram(transferProgram(), transferArguments(billId));
+    const QString program = transferProgram();
+    if (!program.isEmpty())
+        m_starter->startProgram(program, transferArguments(billId));
 }
 
 bool AccountingLink::removeVoucher(const QString &billId)

@@ -36,7 +36,9 @@ public:
     using ShowVoucher = std::function<void(const Voucher &voucher)>;
 
     // Voucher look-ups run on browsing, removals on writing. The transfer program is looked for in
-    // hostDir. showVoucher fills the four voucher boxes (all empty for no voucher).
+    // hostDir, then in the running host program's directory; found in neither, it is a warning
+    // that names the file and the places looked at, and nothing is started. showVoucher fills the four
+    // voucher boxes (all empty for no voucher).
     AccountingLink(data::BrowsingConnection &browsing, data::WritingConnection &writing,
                    platform::Prompter &prompter, platform::ProgramStarter &starter, QString hostDir,
                    ShowVoucher showVoucher);
@@ -48,7 +50,7 @@ public:
     static QString retransferQuestion();  // "傳票已拋轉是否確定重拋. now?"
     // The transfer program's arguments for a bill: its number, then "H".
     static QStringList transferArguments(const QString &billId);
-    QString transferProgram() const; // the program's file in the host directory
+    QString transferProgram() const; // the program's file found, empty (after the warning) when none
     void setProgramStarter(platform::ProgramStarter &starter) { m_starter = &starter; }
 
     // After a save of billId, whatever became of the write. Throws data::FbError when a look-up

@@ -3,11 +3,14 @@
 
 #include "data/BillDataSets.h"
 #include "platform/cdsfile/CdsFile.h"
+#include "platform/dataset/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/desktop/CompanionLocator.h"
 #include "platform/desktop/HourglassScope.h"
 #include "platform/desktop/ProgramNames.h"
 #include "platform/desktop/ProgramStarter.h"
+#include "platform/desktop/Prompter.h"
 #include "platform/desktop/PublishedItem.h"
 #include "platform/desktop/QLibraryCaller.h"
 #include "platform/desktop/RunningCopy.h"
@@ -57,10 +60,11 @@ QString CompanionCommands::publishedService()
 }
 
 CompanionCommands::CompanionCommands(data::BillDataSets &sets, settings::BillSettings &settings,
-                                     const QString &hostDir, platform::ProgramStarter &starter,
-                                     platform::BusyCursor &cursor)
-    : m_sets(sets), m_settings(settings), m_hostDir(hostDir), m_starter(&starter), m_cursor(&cursor),
-      m_ownCaller(std::make_unique<platform::QLibraryCaller>()), m_caller(m_ownCaller.get()),
+                                     const QString &hostDir, platform::Prompter &prompter,
+                                     platform::ProgramStarter &starter, platform::BusyCursor &cursor)
+    : m_sets(sets), m_settings(settings), m_hostDir(hostDir), m_prompter(prompter), m_starter(&starter),
+      m_cursor(&cursor), m_ownCaller(std::make_unique<platform::QLibraryCaller>()),
+      m_caller(m_ownCaller.get()),
       m_published(std::make_unique<platform::PublishedItem>(
           publishedService(), QStringLiteral("DdeServerInst"), QStringLiteral("DdeServerInstItem1")))
 {
@@ -92,6 +96,24 @@ QString CompanionCommands::hostFile(const QString &fileName) const
     return QDir(m_hostDir).filePath(fileName);
 }
 
+QString CompanionCommands::programPath(const QString &baseName) const
+{
+    const platform::CompanionLocation program = platform::CompanionLocator::program(m_hostDir, baseName);
+    if (!program.found())
+        m_prompter.warning(program.missingMessage());
+    return program.path;
+}
+
+QString CompanionCommands::libraryPath(const QString &baseName) const
+{
+    const platform::CompanionLocation library = platform::CompanionLocator::library(m_hostDir, baseName);
+    if (!library.found()) {
+        m_prompter.warning(library.missingMessage());
+        throw platform::Abort();
+    }
+    return library.path;
+}
+
 // --- Programs -------------------------------------------------------------------------------------
 
 void CompanionCommands::print(const QString &formComponentName)
@@ -99,23 +121,25 @@ void CompanionCommands::print(const QString &formComponentName)
     const QString billNumber = currentHeaderText("MASTERBILLID");
     if (platform::RunningCopy::exists(reportWindow()))
         return;
-    m_starter->startProgram(platform::ProgramNames::programFile(m_hostDir, QStringLiteral("Morvane")),
-                            {formComponentName + QStringLiteral("bk"), billNumber});
+    const QString program = programPath(QStringLiteral("Morvane"));
+    if (!program.isEmpty())
+        m_starter->startProgram(program, {formComponentName + QStringLiteral("bk"), billNumber});
 }
 
 void CompanionCommands::sendCheck()
 {
     if (platform::RunningCopy::exists(sendCheckWindow()))
         return;
-    m_starter->startProgram(platform::ProgramNames::programFile(m_hostDir, QStringLiteral("Pellanor")), {});
+    const QString program = programPath(QStringLiteral("Pellanor"));
+    if (!program.isEmpty())
+        m_starter->startProgram(program, {});
 }
 
 // --- Maintenance libraries ------------------------------------------------------------------------
 
 void CompanionCommands::callMaintenance(const QString &libraryBaseName)
 {
-    const std::optional<QString> code =
-        m_caller->callMaintenance(platform::ProgramNames::libraryFile(m_hostDir, libraryBaseName));
+    const std::optional<QString> code = m_caller->callMaintenance(libraryPath(libraryBaseName));
     if (code)
         m_settings.createdCode = *code;
 }
@@ -149,7 +173,7 @@ void CompanionCommands::historyProducts()
     ini.writeString(QStringLiteral("PUB"), QStringLiteral("FAC_ID"), currentHeaderText("PROVIDER_ID"));
     ini.save();
 
-    m_caller->call(platform::ProgramNames::libraryFile(m_hostDir, QStringLiteral("Quillon")), "Corvelle");
+    m_caller->call(libraryPath(QStringLiteral("Quillon")), "Corvelle");
 
     if (!QFileInfo::exists(picked))
         return;
@@ -174,7 +198,7 @@ void CompanionCommands::readHandheldTerminal()
     ini.writeInteger(QStringLiteral("PT600"), QStringLiteral("CLASS"), 5);
     ini.save();
 
-    m_caller->call(platform::ProgramNames::libraryFile(m_hostDir, QStringLiteral("PT600Dll")), "ShowDlg");
+    m_caller->call(libraryPath(QStringLiteral("PT600Dll")), "ShowDlg");
 
     const QString counted = hostFile(kTerminalFile);
     if (!QFileInfo::exists(counted))

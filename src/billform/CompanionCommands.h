@@ -5,7 +5,9 @@
 // purchase-history window.
 //
 // Programs are started by file and argument list (never through a shell) and libraries loaded by
-// their absolute path in the host directory; every file name comes from platform::ProgramNames.
+// their absolute path, found in the host directory or else in the running host program's directory
+// (platform::CompanionLocator). A companion in neither is a warning that names the file and the
+// places looked at; a library that is there but cannot be loaded is "Unable to Load DLL".
 // install() binds a data source of its own over the header list: every change of the current
 // header publishes its supplier while a purchase-history window runs.
 #pragma once
@@ -24,6 +26,7 @@ namespace platform {
 class BusyCursor;
 class LibraryCaller;
 class ProgramStarter;
+class Prompter;
 class PublishedItem;
 } // namespace platform
 
@@ -46,7 +49,8 @@ public:
     // Every reference must outlive this object. Libraries are called through a QLibraryCaller
     // until setLibraryCaller() names another.
     CompanionCommands(data::BillDataSets &sets, settings::BillSettings &settings, const QString &hostDir,
-                      platform::ProgramStarter &starter, platform::BusyCursor &cursor);
+                      platform::Prompter &prompter, platform::ProgramStarter &starter,
+                      platform::BusyCursor &cursor);
     ~CompanionCommands();
     CompanionCommands(const CompanionCommands &) = delete;
     CompanionCommands &operator=(const CompanionCommands &) = delete;
@@ -61,10 +65,12 @@ public:
 
     // "列印F2" once its right is granted: the report program with the arguments
     // [formComponentName + "bk", the current bill's MASTERBILLID (empty without one)], unless a
-    // copy of it runs.
+    // copy of it runs. A program found nowhere is a warning and nothing is started.
     void print(const QString &formComponentName);
     // "單據回傳確認": the send-check program, without arguments, unless a copy of it runs.
     void sendCheck();
+    // Each library call below: a library found nowhere is a warning, then platform::Abort; one
+    // that cannot be loaded throws platform::LibraryLoadError.
     // The supplier-maintenance library (Ctrl+F1 in a lookup combo, double click on "廠商編號").
     void maintainSuppliers();
     // The product-maintenance library (Ctrl+F1 in the line grid).
@@ -88,12 +94,17 @@ public:
 
 private:
     void callMaintenance(const QString &libraryBaseName);
+    // The absolute path of a companion; empty after the warning when it is found nowhere.
+    QString programPath(const QString &baseName) const;
+    // The absolute path of a library; throws platform::Abort after the warning when it is found nowhere.
+    QString libraryPath(const QString &baseName) const;
     QString currentHeaderText(const char *fieldName) const;
     QString hostFile(const QString &fileName) const;
 
     data::BillDataSets &m_sets;
     settings::BillSettings &m_settings;
     QString m_hostDir;
+    platform::Prompter &m_prompter;
     platform::ProgramStarter *m_starter;
     platform::BusyCursor *m_cursor;
     std::unique_ptr<platform::LibraryCaller> m_ownCaller;

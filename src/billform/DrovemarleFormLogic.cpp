@@ -116,7 +116,7 @@ void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Promp
     postHooks.taxKindItem = [this] { return m_lineEntry->totals().taxKindItem(); };
     postHooks.netCostStep = [this](int item) { m_lineEntry->rules().netCostStep(item); };
     postHooks.billPostStep = [this] { m_lineEntry->totals().billPostStep(); };
-    m_programStarter = std::make_unique<platform::DetachedProgramStarter>();
+    m_programStarter = std::make_unique<platform::DetachedProgramStarter>(hostDir);
     m_busyCursor = std::make_unique<platform::OverrideBusyCursor>();
     m_saving = std::make_unique<bill::BillSaving>(*m_data, m_settings, *m_writing, prompter, *m_busyCursor,
                                                   *m_programStarter, hostDir, saveView, postHooks);
@@ -129,8 +129,8 @@ void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Promp
 
 void DrovemarleFormLogic::makeCompanions(const QString &hostDir)
 {
-    m_companions =
-        std::make_unique<CompanionCommands>(*m_data, m_settings, hostDir, *m_programStarter, *m_busyCursor);
+    m_companions = std::make_unique<CompanionCommands>(*m_data, m_settings, hostDir, prompter(),
+                                                       *m_programStarter, *m_busyCursor);
     m_companions->setRepaint([this] { emit repaintRequested(); });
     m_companions->install();
     m_productMaintenance = std::make_unique<ProductMaintenanceLibrary>(*m_companions);

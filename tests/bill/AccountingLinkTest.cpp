@@ -13,8 +13,11 @@
 #include "data/Transaction.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/desktop/HostDirectory.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using bill::AccountingLink;
@@ -72,6 +75,33 @@ TEST_F(AccountingLinkTest, ATickedBoxStartsTheTransferForANewBillWithoutAQuestio
     EXPECT_EQ(s().starter.starts().front().program, transferProgram());
     EXPECT_EQ(s().starter.starts().front().arguments, (QStringList{billId, QStringLiteral("H")}));
     EXPECT_TRUE(s().prompter.messages().isEmpty());
+}
+
+// The transfer program installed beside the running host program serves when the host directory
+// has none; found nowhere, it is named in a warning and nothing is started.
+TEST_F(AccountingLinkTest, TheTransferProgramBesideTheHostProgramIsStartedAndAMissingOneIsNamed)
+{
+    QTemporaryDir programDir;
+    platform::HostDirectory::setProgramDirectoryOverride(programDir.path());
+    ASSERT_TRUE(QFile::remove(transferProgram()));
+    s().accLinkTicked = true;
+    saveBill();
+    EXPECT_TRUE(s().starter.starts().isEmpty());
+    ASSERT_EQ(s().prompter.texts().size(), 1);
+    const QString warning = s().prompter.texts().front();
+    EXPECT_TRUE(warning.contains(transferProgram())) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QDir(programDir.path()).filePath(QStringLiteral("Tallowick"))))
+        << warning.toStdString();
+
+    placeTransferProgram(programDir.path());
+    s().prompter.clear();
+    const QString billId = saveBill();
+    platform::HostDirectory::setProgramDirectoryOverride(QString());
+    ASSERT_EQ(s().starter.starts().size(), 1);
+    EXPECT_EQ(s().starter.starts().front().program,
+              QDir(programDir.path()).filePath(QStringLiteral("Tallowick")));
+    EXPECT_EQ(s().starter.starts().front().arguments, (QStringList{billId, QStringLiteral("H")}));
+    EXPECT_TRUE(s().prompter.texts().isEmpty());
 }
 
 TEST_F(AccountingLinkTest, ABillWithAVoucherIsTransferredAgainOnlyAfterYes)

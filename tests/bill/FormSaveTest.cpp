@@ -16,6 +16,7 @@
 #include "settings/BillSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,13 @@ TEST(BillFormSaveTest, ANewBillTypedIntoTheFormIsStoredUnderItsNumber)
 {
     const QString hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
     suitedb::DemoBuilder::build({hostDir, false});
+    {
+        // The transfer program the save starts (recorded, never run).
+        QFile program(QDir(hostDir).filePath(QStringLiteral("Tallowick")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    }
     data::AttachParams params;
     params.database = QDir(hostDir).filePath(suitedb::DemoBuilder::databaseFileName());
     DbProbe db(params);

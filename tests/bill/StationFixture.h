@@ -10,6 +10,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -23,8 +25,19 @@ protected:
         m_database = testsupport::copyOfSchemaDatabase();
         m_hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
         DbProbe::writeConnection(m_hostDir, testsupport::embeddedParams(m_database));
+        placeTransferProgram(m_hostDir);
         m_db = std::make_unique<DbProbe>(testsupport::embeddedParams(m_database));
         m_station = std::make_unique<BillStation>(m_hostDir);
+    }
+
+    // An executable file of the transfer program's name in dir, which the accounting link finds
+    // (the station's starter records it, nothing runs).
+    static void placeTransferProgram(const QString &dir)
+    {
+        QFile program(QDir(dir).filePath(QStringLiteral("Tallowick")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
     }
 
     BillStation &s() { return *m_station; }

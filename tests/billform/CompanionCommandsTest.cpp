@@ -16,6 +16,7 @@
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/LibraryCaller.h"
 #include "platform/desktop/LibraryLoadError.h"
 #include "platform/desktop/ProgramNames.h"
@@ -93,6 +94,36 @@ protected:
         logic->FormShow();
         companions().setProgramStarter(starter);
         companions().setLibraryCaller(libraries);
+        // The second place companions are looked for, empty unless a test puts one there.
+        platform::HostDirectory::setProgramDirectoryOverride(programDir.path());
+        for (const char *program : {"Morvane", "Pellanor"})
+            placeProgram(hostDir, QString::fromLatin1(program));
+        // Files of the libraries' names that are no libraries: found, but not loadable.
+        for (const char *library : {"Gorsebeck", "Fennick", "Quillon", "PT600Dll"})
+            placeFile(platform::ProgramNames::libraryFile(hostDir, QString::fromLatin1(library)));
+    }
+    void TearDown() override { platform::HostDirectory::setProgramDirectoryOverride(QString()); }
+
+    static void placeFile(const QString &path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        file.write("#!/bin/sh\n");
+        file.close();
+    }
+    static QString placeProgram(const QString &dir, const QString &baseName)
+    {
+        const QString path = platform::ProgramNames::programFile(dir, baseName);
+        placeFile(path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        return path;
+    }
+    // A real library in place of the named companion library of dir.
+    static void installLibrary(const char *kind, const QString &dir, const QString &baseName)
+    {
+        const QString path = platform::ProgramNames::libraryFile(dir, baseName);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(testLibrary(kind), path)) << path.toStdString();
     }
 
     CompanionCommands &companions() { return logic->companions(); }
@@ -176,6 +207,7 @@ protected:
     }
 
     QString hostDir;
+    QTemporaryDir programDir;
     std::unique_ptr<billtest::DbProbe> db;
     platform::ScriptedPrompter prompter;
     settings::BillSettings settings;
@@ -276,8 +308,7 @@ TEST_F(CompanionCommandsTest, MaintenanceLibraryWithoutVantrelKeepsTheCodeAndSho
     // The same with a real library that exports neither procedure.
     platform::QLibraryCaller real;
     companions().setLibraryCaller(real);
-    ASSERT_TRUE(QFile::copy(testLibrary("Empty"),
-                            platform::ProgramNames::libraryFile(hostDir, QStringLiteral("Gorsebeck"))));
+    installLibrary("Empty", hostDir, QStringLiteral("Gorsebeck"));
     logic->supplierLabelDblClick();
     EXPECT_EQ(settings.createdCode, QStringLiteral("P-OLD"));
     EXPECT_TRUE(prompter.texts().isEmpty());
@@ -291,8 +322,7 @@ TEST_F(CompanionCommandsTest, RealMaintenanceLibraryReportsTheCodeItCreated)
     qputenv("COMPANION_TEST_CODE", QByteArrayLiteral("S-NEW"));
     platform::QLibraryCaller real;
     companions().setLibraryCaller(real);
-    ASSERT_TRUE(QFile::copy(testLibrary("Maintenance"),
-                            platform::ProgramNames::libraryFile(hostDir, QStringLiteral("Gorsebeck"))));
+    installLibrary("Maintenance", hostDir, QStringLiteral("Gorsebeck"));
     logic->Action1Execute(Focus::EmployeeCombo);
     qunsetenv("COMPANION_TEST_LOG");
     qunsetenv("COMPANION_TEST_CODE");
@@ -345,8 +375,7 @@ TEST_F(CompanionCommandsTest, UnknownCodeInUnitModeOneTakesTheCodeTheProductLibr
 {
     const QList<Product> products = receivedProducts(1);
     ASSERT_EQ(products.size(), 1);
-    ASSERT_TRUE(QFile::copy(testLibrary("Maintenance"),
-                            platform::ProgramNames::libraryFile(hostDir, QStringLiteral("Fennick"))));
+    installLibrary("Maintenance", hostDir, QStringLiteral("Fennick"));
     qputenv("COMPANION_TEST_CODE", products.front().id.toUtf8());
     platform::QLibraryCaller real;
     companions().setLibraryCaller(real);
@@ -423,7 +452,7 @@ TEST_F(CompanionCommandsTest, LibraryThatCannotBeLoadedEndsTheCommandAfterItsPre
     writeHistoryFile({{QStringLiteral("Y"), products[0].id}});
     writeTerminalFile({{products[0].id, 2, products[0].unit}});
     newBill();
-    platform::QLibraryCaller real; // the host directory holds no companion library
+    platform::QLibraryCaller real; // the host directory's library files are no libraries
     companions().setLibraryCaller(real);
     try {
         logic->historyProductClick();
@@ -469,6 +498,95 @@ TEST_F(CompanionCommandsTest, ExchangeSettingsFilesKeepWhatTheLibrariesWroteInTh
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.after) << c.file;
     }
+}
+
+// A companion that is in neither the host directory nor the running program's directory is named
+// in a warning with the places looked at; nothing is started or loaded, and a library's command
+// ends there. Found only beside the running program, it is taken from there, by its absolute path.
+TEST_F(CompanionCommandsTest, CompanionsAreFoundBesideTheProgramAndAMissingOneIsNamed)
+{
+    struct Case
+    {
+        const char *name;
+        QString file; // the companion's file name
+        bool library;
+        std::function<void()> command;
+    };
+    const QList<Case> cases = {
+        {"列印F2", QStringLiteral("Morvane"), false, [&] { logic->click(Button::Print); }},
+        {"單據回傳確認", QStringLiteral("Pellanor"), false, [&] { logic->SpeedButton4Click(); }},
+        {"supplier maintenance", QStringLiteral("Gorsebeck"), true, [&] { logic->supplierLabelDblClick(); }},
+        {"product maintenance", QStringLiteral("Fennick"), true,
+         [&] { logic->Action1Execute(Focus::LineGrid); }},
+        {"歷史商品", QStringLiteral("Quillon"), true, [&] { logic->historyProductClick(); }},
+        {"盤點機讀取", QStringLiteral("PT600Dll"), true, [&] { logic->bsSkinButton1Click(); }},
+    };
+    newBill();
+    for (const Case &c : cases) {
+        const QString fileName = c.library ? platform::ProgramNames::libraryFileName(c.file)
+                                           : platform::ProgramNames::programFileName(c.file);
+        const QString inHost = QDir(hostDir).filePath(fileName);
+        const QString besideProgram = QDir(programDir.path()).filePath(fileName);
+        ASSERT_TRUE(QFile::remove(inHost)) << c.name;
+
+        starter.clear();
+        libraries.calls.clear();
+        prompter.clear();
+        if (c.library)
+            EXPECT_THROW(c.command(), platform::Abort) << c.name;
+        else
+            c.command();
+        EXPECT_TRUE(starter.starts().isEmpty()) << c.name;
+        EXPECT_TRUE(libraries.calls.isEmpty()) << c.name;
+        ASSERT_EQ(prompter.texts().size(), 1) << c.name;
+        const QString warning = prompter.texts().front();
+        for (const QString &part : {fileName, inHost, besideProgram})
+            EXPECT_TRUE(warning.contains(part)) << c.name << ": " << warning.toStdString();
+
+        if (c.library)
+            placeFile(besideProgram);
+        else
+            placeProgram(programDir.path(), c.file);
+        prompter.clear();
+        c.command();
+        EXPECT_TRUE(prompter.texts().isEmpty())
+            << c.name << ": " << prompter.texts().join(u'|').toStdString();
+        const QString used =
+            c.library ? (libraries.calls.isEmpty() ? QString() : libraries.calls.front().path)
+                      : (starter.starts().isEmpty() ? QString() : starter.starts().front().program);
+        EXPECT_EQ(used, besideProgram) << c.name;
+
+        // The host directory's own copy comes first.
+        if (c.library)
+            placeFile(inHost);
+        else
+            placeProgram(hostDir, c.file);
+        starter.clear();
+        libraries.calls.clear();
+        c.command();
+        const QString first =
+            c.library ? (libraries.calls.isEmpty() ? QString() : libraries.calls.front().path)
+                      : (starter.starts().isEmpty() ? QString() : starter.starts().front().program);
+        EXPECT_EQ(first, inHost) << c.name;
+        lines().cancel();
+    }
+}
+
+// Neither a file of the program's name in the working directory nor a directory of that name, nor
+// a program file that cannot be run, is taken for the companion.
+TEST_F(CompanionCommandsTest, OnlyAnExistingRunnableFileInTheTwoDirectoriesIsStarted)
+{
+    ASSERT_TRUE(QFile::remove(hostFile(QStringLiteral("Morvane"))));
+    QTemporaryDir working;
+    placeProgram(working.path(), QStringLiteral("Morvane"));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    ASSERT_TRUE(QDir(programDir.path()).mkdir(QStringLiteral("Morvane")));
+    placeFile(hostFile(QStringLiteral("Morvane"))); // not executable
+    logic->click(Button::Print);
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(starter.starts().isEmpty());
+    EXPECT_EQ(prompter.texts().size(), 1);
 }
 
 // --- Handheld terminal ----------------------------------------------------------------------------------

@@ -58,6 +58,12 @@ protected:
         s_hostDir = new QString(testsupport::newTestDirectory(QStringLiteral("companion-widgets")));
         suitedb::DemoBuilder::build({*s_hostDir, false});
         platform::HostDirectory::setOverride(*s_hostDir);
+        // The maintenance libraries are there, as files that are no libraries: found, not loadable.
+        for (const char *baseName : {"Gorsebeck", "Fennick"}) {
+            QFile file(platform::ProgramNames::libraryFile(*s_hostDir, QString::fromLatin1(baseName)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("not a library");
+        }
     }
     static void TearDownTestSuite()
     {

@@ -14,6 +14,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/LibraryCaller.h"
+#include "platform/desktop/ProgramNames.h"
 #include "platform/desktop/ScriptedPrompter.h"
 #include "settings/BillSettings.h"
 
@@ -75,6 +76,11 @@ protected:
     {
         m_hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
         suitedb::DemoBuilder::build({m_hostDir, false});
+        // The libraries are found (the recording caller stands in for loading them).
+        for (const char *baseName : {"Quillon", "PT600Dll"}) {
+            QFile library(platform::ProgramNames::libraryFile(m_hostDir, QString::fromLatin1(baseName)));
+            ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+        }
         m_form = std::make_unique<billform::DrovemarleFormLogic>(m_hostDir, m_prompter, m_settings);
         m_form->FormShow();
         m_form->companions().setLibraryCaller(m_library);

@@ -1,6 +1,8 @@
 // A companion's attachment to the suite's database through the named connection "Lumeko", read
 // from connections.ini in the given directory (a program's own directory, or the host directory
-// for a library loaded by the host).
+// for a library loaded by the host). A program the bill form started finds the host directory in
+// its environment (platform::HostDirectory::environmentVariable()); that directory is read then,
+// so a companion installed beside the host program serves the host's database.
 #pragma once
 
 #include "data/Attachment.h"

@@ -1,5 +1,6 @@
 // What the printed consignment-return bill shows: the header, the supplier's address, the lines in
-// entry order and the totals, as read from the database.
+// entry order and the totals with the discount, the allowance and the amount due, as read from the
+// database.
 #pragma once
 
 #include <QList>
@@ -40,6 +41,10 @@ struct BillReport
     double totalTax = 0;
     double taxFree = 0;
     double totalMoney = 0;
+    double discountPercent = 100; // IDISCOUNT: the percentage of the total to be paid
+    double discount = 0;          // TOTAL_DISCOUNT: what the percentage takes off
+    double allowance = 0;         // TOTAL_DISCOUNT2
+    double amountDue = 0;         // SURPLUS, with its stored sign (a return is negative)
     QList<BillReportLine> lines;
 };
 

@@ -1,11 +1,16 @@
 // The bill's printed layout.
 #include "Morvane/BillReportDocument.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QDate>
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <stdexcept>
@@ -58,11 +63,40 @@ QString headerTable(const BillReport &r)
         .arg(rows);
 }
 
+// The totals close the line table, under its price and amount columns, as the form's footer shows
+// them: 小計 and 稅額, 免稅額 and 總計, the percentage and 折扣, 折讓 and 應付 (the unpaid amount with
+// its stored sign). Inside the table they can never stand beyond its edge; held in one row, one
+// line per total, they move to the next page together rather than split.
+QString totalsRow(const BillReport &r)
+{
+    const auto amount = [](double value) { return BillReportDocument::number(value); };
+    const auto column = [](const QStringList &texts, const char *cssClass) {
+        QStringList escaped;
+        for (const QString &text : texts)
+            escaped << (text.isEmpty() ? QStringLiteral("&nbsp;") : esc(text));
+        return QStringLiteral("<td class=\"%1\" align=\"right\">%2</td>")
+            .arg(QLatin1String(cssClass), escaped.join(QStringLiteral("<br>")));
+    };
+    return QStringLiteral("<tr><td colspan=\"6\"></td>") +
+           column({QStringLiteral("小計"), QStringLiteral("免稅額"), QString(), QStringLiteral("折讓")},
+                  "label") +
+           column({amount(r.totalAmt), amount(r.taxFree), amount(r.discountPercent) + QStringLiteral("%"),
+                   amount(r.allowance)},
+                  "total") +
+           column({QStringLiteral("稅額"), QStringLiteral("總計"), QStringLiteral("折扣"),
+                   QStringLiteral("應付")},
+                  "label") +
+           column({amount(r.totalTax), amount(r.totalMoney), amount(r.discount), amount(r.amountDue)},
+                  "total") +
+           QStringLiteral("</tr>");
+}
+
 QString linesTable(const BillReport &r)
 {
+    // The column titles are the table's header row, repeated on every page.
     QString rows = QStringLiteral(
-        "<tr><th>序</th><th>商品編號</th><th>商品名稱</th><th>規格</th><th>數量</th><th>單位</th>"
-        "<th>單價</th><th>金額</th><th>贈量</th><th>備註</th></tr>");
+        "<thead><tr><th>序</th><th>商品編號</th><th>商品名稱</th><th>規格</th><th>數量</th><th>單位</th>"
+        "<th>單價</th><th>金額</th><th>贈量</th><th>備註</th></tr></thead>");
     int seq = 0;
     for (const BillReportLine &l : r.lines) {
         // One cell at a time: a value holding "%2" must stay as it is.
@@ -74,25 +108,9 @@ QString linesTable(const BillReport &r)
                 cell(BillReportDocument::number(l.amount), true) + cell(giftQty, true) + cell(esc(l.remark)) +
                 QStringLiteral("</tr>");
     }
+    rows += totalsRow(r);
     return QStringLiteral("<table class=\"lines\" width=\"100%\" border=\"1\" cellspacing=\"0\" "
                           "cellpadding=\"3\">%1</table>")
-        .arg(rows);
-}
-
-QString totalsTable(const BillReport &r)
-{
-    QString rows;
-    const auto row = [&rows](const QString &label, double value) {
-        rows += QStringLiteral("<tr><td class=\"label\">%1</td><td align=\"right\">%2</td></tr>")
-                    .arg(esc(label), BillReportDocument::number(value));
-    };
-    row(QStringLiteral("小計"), r.totalAmt);
-    row(QStringLiteral("稅額"), r.totalTax);
-    if (r.taxFree != 0)
-        row(QStringLiteral("免稅金額"), r.taxFree);
-    row(QStringLiteral("總計"), r.totalMoney);
-    return QStringLiteral(
-               "<table class=\"totals\" align=\"right\" cellspacing=\"0\" cellpadding=\"3\">%1</table>")
         .arg(rows);
 }
 
@@ -139,8 +157,8 @@ QString BillReportDocument::html(const BillReport &report)
                           "td.label { font-weight: bold; white-space: nowrap; }"
                           "table.lines th { background-color: #e8e8e8; }"
                           "</style></head><body>"
-                          "<h1>%1</h1>%2<p></p>%3<p></p>%4</body></html>")
-        .arg(esc(title()), headerTable(report), linesTable(report), totalsTable(report));
+                          "<h1>%1</h1>%2<p></p>%3</body></html>")
+        .arg(esc(title()), headerTable(report), linesTable(report));
 }
 
 std::unique_ptr<QTextDocument> BillReportDocument::document(const BillReport &report)
@@ -155,9 +173,53 @@ std::unique_ptr<QTextDocument> BillReportDocument::document(const BillReport &re
     return document;
 }
 
-void BillReportDocument::print(const BillReport &report, QPagedPaintDevice &device)
+QString BillReportDocument::pageFooter(const BillReport &report, int page, int pageCount,
+                                       const QDate &printed)
 {
-    document(report)->print(&device);
+    return QStringLiteral("%1 %2\t列印日期 %3\t第 %4/%5 頁")
+        .arg(title(), report.billId, printed.toString(QStringLiteral("yyyy/MM/dd")))
+        .arg(page)
+        .arg(pageCount);
+}
+
+void BillReportDocument::print(const BillReport &report, QPagedPaintDevice &device, const QDate &printed)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw std::runtime_error("cannot print on this device");
+    const std::unique_ptr<QTextDocument> doc = document(report);
+    // Laid out in the device's own units, so that the pages are the device's pages.
+    doc->documentLayout()->setPaintDevice(&device);
+    QFont footerFont = doc->defaultFont();
+    footerFont.setPointSize(8);
+    const QFontMetricsF footerMetrics(footerFont, &device);
+    const qreal width = device.width();
+    const qreal footerTop = device.height() - footerMetrics.height();
+    // The body ends a line above the footer.
+    const qreal bodyHeight = footerTop - footerMetrics.height();
+    doc->setPageSize(QSizeF(width, bodyHeight));
+    const int pageCount = doc->pageCount();
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !device.newPage())
+            throw std::runtime_error("cannot start a new page");
+        painter.save();
+        painter.translate(0, -page * bodyHeight);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, page * bodyHeight, width, bodyHeight);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        painter.setClipRect(context.clip);
+        doc->documentLayout()->draw(&painter, context);
+        painter.restore();
+
+        const QStringList footer = pageFooter(report, page + 1, pageCount, printed).split(u'\t');
+        const QRectF footerRect(0, footerTop, width, footerMetrics.height());
+        painter.setFont(footerFont);
+        painter.setPen(Qt::black);
+        painter.drawText(footerRect, Qt::AlignLeft | Qt::AlignVCenter, footer.value(0));
+        painter.drawText(footerRect, Qt::AlignHCenter | Qt::AlignVCenter, footer.value(1));
+        painter.drawText(footerRect, Qt::AlignRight | Qt::AlignVCenter, footer.value(2));
+    }
+    painter.end();
 }
 
 void BillReportDocument::writePdf(const BillReport &report, const QString &path)

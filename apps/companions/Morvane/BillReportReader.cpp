@@ -13,7 +13,8 @@ const QString kHeaderSql = QStringLiteral(
     "SELECT M.MASTERBILLID, M.BILL_DATE, M.ACC_DATE, M.PROVIDER_ID, M.PROVIDER_NAME, M.EMPLOYEE_NAME, "
     "M.STOCK_ID, COALESCE(NULLIF(M.STOCK_NAME, ''), S.STOCK_NAME) AS STOCK_NAME, M.TAX_KIND, M.SOURCEID, "
     "M.FR_FLAG, M.NOTE, M.TOTAL_AMT, M.TOTAL_TAX, M.TFREE_AMT, "
-    "M.TOTAL_MONEY, P.ADDRESS, P.TEL FROM INSTORAGEBK_MASTER M "
+    "M.TOTAL_MONEY, M.IDISCOUNT, M.TOTAL_DISCOUNT, M.TOTAL_DISCOUNT2, M.SURPLUS, P.ADDRESS, P.TEL FROM "
+    "INSTORAGEBK_MASTER M "
     "LEFT JOIN PROVIDER P ON P.PROVIDER_ID = M.PROVIDER_ID LEFT JOIN STOCK_ITEM S ON S.STOCK_ID = M.STOCK_ID "
     "WHERE M.MASTERBILLID = :MASTERBILLID");
 const QString kLinesSql =
@@ -50,6 +51,12 @@ BillReport BillReportReader::read(data::Attachment &attachment, const QString &b
     report.totalTax = header.number(QStringLiteral("TOTAL_TAX"));
     report.taxFree = header.number(QStringLiteral("TFREE_AMT"));
     report.totalMoney = header.number(QStringLiteral("TOTAL_MONEY"));
+    // A bill the form saved always has its percentage; an older one without it had no discount.
+    if (!header.isNull(QStringLiteral("IDISCOUNT")))
+        report.discountPercent = header.number(QStringLiteral("IDISCOUNT"));
+    report.discount = header.number(QStringLiteral("TOTAL_DISCOUNT"));
+    report.allowance = header.number(QStringLiteral("TOTAL_DISCOUNT2"));
+    report.amountDue = header.number(QStringLiteral("SURPLUS"));
     header.close();
 
     data::Statement lines(transaction, kLinesSql);

@@ -18,7 +18,8 @@ namespace {
 const QString kLockBillSql = QStringLiteral(
     "SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID WITH LOCK");
 const QString kBillSql = QStringLiteral(
-    "SELECT MASTERBILLID, BILL_DATE, ACC_DATE, PROVIDER_NAME, DEP_NO, TOTAL_TAX, TOTAL_MONEY, CHG_USER "
+    "SELECT MASTERBILLID, BILL_DATE, ACC_DATE, PROVIDER_NAME, DEP_NO, TOTAL_TAX, TOTAL_MONEY, IDISCOUNT, "
+    "TOTAL_DISCOUNT, TOTAL_DISCOUNT2, CHG_USER "
     "FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :MASTERBILLID");
 const QString kEarlierVouchersSql = QStringLiteral(
     "SELECT MASTERBILLID FROM ACC_MAIN WHERE SOURCE_ID = :SOURCE_ID AND SOURCE_FLAG = :SOURCE_FLAG");
@@ -27,7 +28,7 @@ const QString kDeleteEarlierSql =
     QStringLiteral("DELETE FROM ACC_MAIN WHERE SOURCE_ID = :SOURCE_ID AND SOURCE_FLAG = :SOURCE_FLAG");
 const QString kInsertMainSql = QStringLiteral(
     "INSERT INTO ACC_MAIN (BILL_DATE, SOURCE_ID, SOURCE_FLAG, REMARK, DEP_NO, TOTAL_DEBIT, TOTAL_CREDIT, "
-    "CHG_DATE, CHG_USER) VALUES (:BILL_DATE, :SOURCE_ID, :SOURCE_FLAG, :REMARK, :DEP_NO, :TOTAL, :TOTAL, "
+    "CHG_DATE, CHG_USER) VALUES (:BILL_DATE, :SOURCE_ID, :SOURCE_FLAG, :REMARK, :DEP_NO, :DEBIT, :CREDIT, "
     ":CHG_DATE, :CHG_USER) RETURNING ROW_ID");
 const QString kNumberUsedSql = QStringLiteral(
     "SELECT FIRST 1 1 AS USED FROM RDB$DATABASE WHERE "
@@ -51,14 +52,48 @@ struct BillTotals
     QString user;
     double total = 0;
     double tax = 0;
+    double discountPercent = 100;
+    double discount = 0;
+    double allowance = 0;
 };
+
+// A line of the given account whose amount counts on the debit side; a negative amount is booked
+// as a credit, so that no line carries a negative figure.
+VoucherLine debitLine(const QString &accId, const QString &accName, double amount, const QString &remark)
+{
+    if (amount < 0)
+        return {accId, accName, 0, -amount, remark};
+    return {accId, accName, amount, 0, remark};
+}
+
+VoucherLine creditLine(const QString &accId, const QString &accName, double amount, const QString &remark)
+{
+    return debitLine(accId, accName, -amount, remark);
+}
 
 QList<VoucherLine> linesOf(const BillTotals &bill)
 {
-    QList<VoucherLine> lines{{QStringLiteral("2171"), QStringLiteral("應付帳款"), bill.total, 0},
-                             {QStringLiteral("5121"), QStringLiteral("進貨退出"), 0, bill.total - bill.tax}};
+    // The payable goes down by what the supplier owes back for the bill: the total less the
+    // discount and the allowance. What the discount and the allowance keep back is booked on the
+    // purchase allowances, each on a line of its own, so that the voucher balances.
+    const QString allowances = QStringLiteral("進貨折讓");
+    QList<VoucherLine> lines{
+        debitLine(QStringLiteral("2171"), QStringLiteral("應付帳款"),
+                  bill.total - bill.discount - bill.allowance, bill.remark),
+        creditLine(QStringLiteral("5121"), QStringLiteral("進貨退出"), bill.total - bill.tax, bill.remark)};
     if (bill.tax != 0)
-        lines.append({QStringLiteral("1247"), QStringLiteral("進項稅額"), 0, bill.tax});
+        lines.append(creditLine(QStringLiteral("1247"), QStringLiteral("進項稅額"), bill.tax, bill.remark));
+    if (bill.discount != 0) {
+        const QString remark =
+            QStringLiteral("折扣 %1% ").arg(QString::number(bill.discountPercent, 'g', 6)) + bill.remark;
+        lines.append(debitLine(QStringLiteral("5122"), allowances, bill.discount,
+                               platform::Big5::truncateToWidth(remark, kRemarkBytes)));
+    }
+    if (bill.allowance != 0) {
+        const QString remark = QStringLiteral("折讓 ") + bill.remark;
+        lines.append(debitLine(QStringLiteral("5122"), allowances, bill.allowance,
+                               platform::Big5::truncateToWidth(remark, kRemarkBytes)));
+    }
     return lines;
 }
 
@@ -92,6 +127,11 @@ BillTotals readBill(data::Transaction &transaction, const QString &billId)
     totals.user = bill.text(QStringLiteral("CHG_USER"));
     totals.total = bill.number(QStringLiteral("TOTAL_MONEY"));
     totals.tax = bill.number(QStringLiteral("TOTAL_TAX"));
+    // A bill saved by the form always has a percentage; one without it was not discounted.
+    if (!bill.isNull(QStringLiteral("IDISCOUNT")))
+        totals.discountPercent = bill.number(QStringLiteral("IDISCOUNT"));
+    totals.discount = bill.number(QStringLiteral("TOTAL_DISCOUNT"));
+    totals.allowance = bill.number(QStringLiteral("TOTAL_DISCOUNT2"));
     bill.close();
     return totals;
 }
@@ -166,6 +206,13 @@ QString VoucherTransfer::transferOnce(data::Transaction &transaction, const QStr
                                       const QDate &today)
 {
     const BillTotals bill = readBill(transaction, billId);
+    const QList<VoucherLine> lines = linesOf(bill);
+    double debit = 0;
+    double credit = 0;
+    for (const VoucherLine &line : lines) {
+        debit += line.debit;
+        credit += line.credit;
+    }
     removeEarlierVouchers(transaction, billId);
 
     data::Statement insertMain(transaction, kInsertMainSql);
@@ -174,7 +221,8 @@ QString VoucherTransfer::transferOnce(data::Transaction &transaction, const QStr
         .bind(QStringLiteral("SOURCE_FLAG"), sourceFlag())
         .bind(QStringLiteral("REMARK"), bill.remark)
         .bind(QStringLiteral("DEP_NO"), bill.depNo)
-        .bind(QStringLiteral("TOTAL"), bill.total)
+        .bind(QStringLiteral("DEBIT"), debit)
+        .bind(QStringLiteral("CREDIT"), credit)
         .bind(QStringLiteral("CHG_DATE"), today.toString(QStringLiteral("yyyy/MM/dd")))
         .bind(QStringLiteral("CHG_USER"), bill.user);
     data::Statement numberUsed(transaction, kNumberUsedSql);
@@ -202,14 +250,14 @@ QString VoucherTransfer::transferOnce(data::Transaction &transaction, const QStr
 
     data::Statement insertLine(transaction, kInsertLineSql);
     int seq = 0;
-    for (const VoucherLine &line : linesOf(bill)) {
+    for (const VoucherLine &line : lines) {
         insertLine.bind(QStringLiteral("MASTERBILLID"), number)
             .bind(QStringLiteral("SEQ_NO"), ++seq)
             .bind(QStringLiteral("ACC_ID"), line.accId)
             .bind(QStringLiteral("ACC_NAME"), line.accName)
             .bind(QStringLiteral("DEBIT_AMT"), line.debit)
             .bind(QStringLiteral("CREDIT_AMT"), line.credit)
-            .bind(QStringLiteral("REMARK"), bill.remark)
+            .bind(QStringLiteral("REMARK"), line.remark)
             .bind(QStringLiteral("DEP_NO"), bill.depNo);
         insertLine.execute(transaction);
     }

@@ -2,9 +2,14 @@
 // row (its own voucher number, SOURCE_ID = the bill number, SOURCE_FLAG "H", a summary, the
 // transfer date and the bill's department) and its ACC_MAST lines, balanced:
 //
-//   debit  2171 應付帳款  the bill's total          (the payable goes down by what is returned)
+//   debit  2171 應付帳款  the total less the discount and the allowance (the bill's amount due:
+//                        the payable goes down by what the supplier owes back)
 //   credit 5121 進貨退出  the total less the tax
 //   credit 1247 進項稅額  the tax, when there is any
+//   debit  5122 進貨折讓  the discount (TOTAL_DISCOUNT, what IDISCOUNT takes off), when there is any
+//   debit  5122 進貨折讓  the allowance (TOTAL_DISCOUNT2), when there is any
+//
+// A negative amount goes to the other side of its line.
 //
 // Everything happens in one transaction. A bill transferred before loses its earlier voucher (its
 // ACC_MAIN rows and their lines) in the same transaction, so a re-transfer leaves exactly one.
@@ -34,6 +39,7 @@ struct VoucherLine
     QString accName;
     double debit = 0;
     double credit = 0;
+    QString remark;
 };
 
 class VoucherTransfer

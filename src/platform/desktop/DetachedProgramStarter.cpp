@@ -1,14 +1,25 @@
 // Starting a companion program detached.
 #include "platform/desktop/DetachedProgramStarter.h"
 
+#include "platform/desktop/HostDirectory.h"
+
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace platform {
 
 void DetachedProgramStarter::startProgram(const QString &program, const QStringList &arguments)
 {
-    // A program that is missing or cannot start is not the caller's concern.
-    QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!m_hostDir.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(HostDirectory::environmentVariable(), m_hostDir);
+        process.setProcessEnvironment(environment);
+    }
+    // A program that cannot start is not the caller's concern.
+    process.startDetached();
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 // Starts a program beside the running one (QProcess::startDetached): no shell, no waiting, its
-// exit code never looked at.
+// exit code never looked at. The program is told the host directory in its environment
+// (HostDirectory::environmentVariable()), so that a companion installed beside the host program
+// opens the database and files of the host directory, not of its own.
 #pragma once
 
 #include "platform/desktop/ProgramStarter.h"
@@ -9,7 +11,11 @@ namespace platform {
 class DetachedProgramStarter : public ProgramStarter
 {
 public:
+    explicit DetachedProgramStarter(QString hostDir = QString()) : m_hostDir(std::move(hostDir)) {}
     void startProgram(const QString &program, const QStringList &arguments) override;
+
+private:
+    QString m_hostDir;
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 // Kept on the application object, so that a host and the module it loads share it.
 constexpr char kProperty[] = "suite.hostDirectory";
+constexpr char kProgramProperty[] = "suite.programDirectory";
 } // namespace
 
 QString HostDirectory::path()
@@ -32,6 +33,26 @@ void HostDirectory::setOverride(const QString &path)
 QString HostDirectory::filePath(const QString &fileName)
 {
     return QDir(path()).filePath(fileName);
+}
+
+QString HostDirectory::programDirectory()
+{
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        const QString overridden = app->property(kProgramProperty).toString();
+        return overridden.isEmpty() ? QCoreApplication::applicationDirPath() : overridden;
+    }
+    return QString();
+}
+
+void HostDirectory::setProgramDirectoryOverride(const QString &path)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->setProperty(kProgramProperty, path.isEmpty() ? QVariant() : QVariant(QDir(path).absolutePath()));
+}
+
+QString HostDirectory::environmentVariable()
+{
+    return QStringLiteral("SUITE_HOST_DIR");
 }
 
 } // namespace platform

@@ -118,6 +118,97 @@ TEST_F(TallowickTest, BillWithoutTaxGetsNoTaxLine)
     EXPECT_DOUBLE_EQ(lines[1][QStringLiteral("CREDIT_AMT")].toDouble(), 300);
 }
 
+// The discount and the allowance each get a line of their own on the purchase allowances; the
+// payable line is what the supplier owes back for the bill, so the voucher balances and agrees with
+// the bill's amount due (SURPLUS, stored with the opposite sign; a payment settles its part apart).
+TEST_F(TallowickTest, DiscountAndAllowanceAreBookedSoThatThePayableIsTheAmountDue)
+{
+    struct Case
+    {
+        const char *name;
+        double money, tax, percent, discount, allowance, payed;
+        double payable;
+        QStringList accounts; // the lines' accounts in order
+    };
+    const QStringList plain{QStringLiteral("2171"), QStringLiteral("5121"), QStringLiteral("1247")};
+    const QList<Case> cases = {
+        {"no discount, no allowance", 1050, 50, 100, 0, 0, 0, 1050, plain},
+        {"discount only", 2645, 126, 92, 212, 0, 0, 2433, plain + QStringList{QStringLiteral("5122")}},
+        {"allowance only", 1050, 50, 100, 0, 30, 0, 1020, plain + QStringList{QStringLiteral("5122")}},
+        {"discount and allowance", 1050, 50, 92, 84, 20, 0, 946,
+         plain + QStringList{QStringLiteral("5122"), QStringLiteral("5122")}},
+        {"discount, allowance, part paid", 1050, 50, 92, 84, 20, 500, 946,
+         plain + QStringList{QStringLiteral("5122"), QStringLiteral("5122")}},
+        {"tax-exempt with a discount",
+         300,
+         0,
+         90,
+         30,
+         0,
+         0,
+         270,
+         {QStringLiteral("2171"), QStringLiteral("5121"), QStringLiteral("5122")}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        TestBill bill;
+        bill.id = QStringLiteral("2026122290%1").arg(++n, 2, 10, QLatin1Char('0'));
+        bill.totalMoney = c.money;
+        bill.totalTax = c.tax;
+        bill.totalAmt = c.money - c.tax;
+        bill.iDiscount = c.percent;
+        bill.totalDiscount = c.discount;
+        bill.totalDiscount2 = c.allowance;
+        bill.payedAmt = c.payed;
+        m_rows->addBill(bill);
+        const QString number = tallowick::VoucherTransfer(m_rows->attachment()).transfer(bill.id, kToday);
+
+        const QList<QVariantMap> lines = m_rows->rows(
+            QStringLiteral("SELECT ACC_ID, ACC_NAME, DEBIT_AMT, CREDIT_AMT, REMARK FROM ACC_MAST "
+                           "WHERE MASTERBILLID = :NO ORDER BY SEQ_NO"),
+            bind(QStringLiteral("NO"), number));
+        QStringList accounts;
+        double debit = 0, credit = 0;
+        for (const QVariantMap &line : lines) {
+            accounts << line[QStringLiteral("ACC_ID")].toString();
+            const double d = line[QStringLiteral("DEBIT_AMT")].toDouble();
+            const double k = line[QStringLiteral("CREDIT_AMT")].toDouble();
+            EXPECT_TRUE((d > 0) != (k > 0)) << c.name << ": a line with one amount, never an empty one";
+            debit += d;
+            credit += k;
+        }
+        EXPECT_EQ(accounts.join(u',').toStdString(), c.accounts.join(u',').toStdString()) << c.name;
+        EXPECT_DOUBLE_EQ(debit, credit) << c.name;
+        const QVariantMap voucher = vouchersOf(bill.id).value(0);
+        EXPECT_DOUBLE_EQ(voucher[QStringLiteral("TOTAL_DEBIT")].toDouble(), debit) << c.name;
+        EXPECT_DOUBLE_EQ(voucher[QStringLiteral("TOTAL_CREDIT")].toDouble(), credit) << c.name;
+
+        ASSERT_FALSE(lines.isEmpty()) << c.name;
+        const double payable = lines[0][QStringLiteral("DEBIT_AMT")].toDouble();
+        EXPECT_DOUBLE_EQ(payable, c.payable) << c.name;
+        const double surplus = m_rows
+                                   ->value(QStringLiteral("SELECT SURPLUS FROM INSTORAGEBK_MASTER "
+                                                          "WHERE MASTERBILLID = :ID"),
+                                           bind(QStringLiteral("ID"), bill.id))
+                                   .toDouble();
+        EXPECT_DOUBLE_EQ(payable, -surplus + c.payed) << c.name << ": the payable is the bill's amount due";
+
+        for (const QVariantMap &line : lines) {
+            if (line[QStringLiteral("ACC_ID")].toString() != QLatin1String("5122"))
+                continue;
+            const QString remark = line[QStringLiteral("REMARK")].toString();
+            EXPECT_EQ(line[QStringLiteral("ACC_NAME")].toString(), QStringLiteral("進貨折讓")) << c.name;
+            const double amount = line[QStringLiteral("DEBIT_AMT")].toDouble();
+            if (remark.startsWith(QStringLiteral("折扣")))
+                EXPECT_DOUBLE_EQ(amount, c.discount) << c.name;
+            else if (remark.startsWith(QStringLiteral("折讓")))
+                EXPECT_DOUBLE_EQ(amount, c.allowance) << c.name;
+            else
+                ADD_FAILURE() << c.name << ": " << remark.toStdString();
+        }
+    }
+}
+
 TEST_F(TallowickTest, SummaryStaysWithinItsWidthForALongSupplierName)
 {
     TestBill longName;

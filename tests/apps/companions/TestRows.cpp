@@ -84,23 +84,30 @@ void TestRows::addProduct(const QString &id, const QString &name, const QString 
 
 void TestRows::addBill(const TestBill &bill)
 {
-    exec(QStringLiteral(
-             "INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_DATE, ACC_DATE, PROVIDER_ID, PROVIDER_NAME, "
-             "EMPLOYEE_ID, EMPLOYEE_NAME, STOCK_ID, STOCK_NAME, STORE_ID, FLAG, TAX_KIND, TOTAL_AMT, "
-             "TOTAL_TAX, "
-             "TOTAL_MONEY, TFREE_AMT, DEP_NO, CHG_USER, CHG_DATE, BILL_KIND, NOTE) VALUES (:ID, :BILL_DATE, "
-             ":ACC_DATE, :PROVIDER_ID, :PROVIDER_NAME, 'E001', '陳志明', 'W01', '總倉', 'TP01', '進貨退回', "
-             "'0', "
-             ":TOTAL_AMT, :TOTAL_TAX, :TOTAL_MONEY, 0, :DEP_NO, 'E001', :BILL_DATE, '總部', '過期品退回')"),
-         {{QStringLiteral("ID"), bill.id},
-          {QStringLiteral("BILL_DATE"), bill.billDate},
-          {QStringLiteral("ACC_DATE"), bill.accDate},
-          {QStringLiteral("PROVIDER_ID"), bill.providerId},
-          {QStringLiteral("PROVIDER_NAME"), bill.providerName},
-          {QStringLiteral("TOTAL_AMT"), bill.totalAmt},
-          {QStringLiteral("TOTAL_TAX"), bill.totalTax},
-          {QStringLiteral("TOTAL_MONEY"), bill.totalMoney},
-          {QStringLiteral("DEP_NO"), bill.depNo}});
+    exec(
+        QStringLiteral(
+            "INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_DATE, ACC_DATE, PROVIDER_ID, PROVIDER_NAME, "
+            "EMPLOYEE_ID, EMPLOYEE_NAME, STOCK_ID, STOCK_NAME, STORE_ID, FLAG, TAX_KIND, TOTAL_AMT, "
+            "TOTAL_TAX, "
+            "TOTAL_MONEY, TFREE_AMT, IDISCOUNT, TOTAL_DISCOUNT, TOTAL_DISCOUNT2, PAYED_AMT, SURPLUS, DEP_NO, "
+            "CHG_USER, CHG_DATE, BILL_KIND, NOTE) VALUES (:ID, :BILL_DATE, "
+            ":ACC_DATE, :PROVIDER_ID, :PROVIDER_NAME, 'E001', '陳志明', 'W01', '總倉', 'TP01', '進貨退回', "
+            "'0', :TOTAL_AMT, :TOTAL_TAX, :TOTAL_MONEY, 0, :IDISCOUNT, :TOTAL_DISCOUNT, :TOTAL_DISCOUNT2, "
+            ":PAYED_AMT, :SURPLUS, :DEP_NO, 'E001', :BILL_DATE, '總部', '過期品退回')"),
+        {{QStringLiteral("ID"), bill.id},
+         {QStringLiteral("BILL_DATE"), bill.billDate},
+         {QStringLiteral("ACC_DATE"), bill.accDate},
+         {QStringLiteral("PROVIDER_ID"), bill.providerId},
+         {QStringLiteral("PROVIDER_NAME"), bill.providerName},
+         {QStringLiteral("TOTAL_AMT"), bill.totalAmt},
+         {QStringLiteral("TOTAL_TAX"), bill.totalTax},
+         {QStringLiteral("TOTAL_MONEY"), bill.totalMoney},
+         {QStringLiteral("IDISCOUNT"), bill.iDiscount},
+         {QStringLiteral("TOTAL_DISCOUNT"), bill.totalDiscount},
+         {QStringLiteral("TOTAL_DISCOUNT2"), bill.totalDiscount2},
+         {QStringLiteral("PAYED_AMT"), bill.payedAmt},
+         {QStringLiteral("SURPLUS"), bill.surplus()},
+         {QStringLiteral("DEP_NO"), bill.depNo}});
 }
 
 void TestRows::addLine(const QString &billId, const QString &keyInTime, const QString &prodId,

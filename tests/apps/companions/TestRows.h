@@ -23,6 +23,12 @@ struct TestBill
     double totalAmt = 1000;
     double totalTax = 50;
     double totalMoney = 1050;
+    double iDiscount = 100;    // the percentage to be paid
+    double totalDiscount = 0;  // what the percentage takes off
+    double totalDiscount2 = 0; // the allowance
+    double payedAmt = 0;
+    // The amount due with the opposite sign, as the form stores it.
+    double surplus() const { return -(totalMoney - totalDiscount - payedAmt - totalDiscount2); }
 };
 
 class TestRows

@@ -28,7 +28,15 @@ MorvanePreview::MorvanePreview(BillReport report)
         QStringLiteral("%1 %2 - 預覽列印").arg(BillReportDocument::title(), m_report.billId));
     m_dialog->resize(900, 800);
     QObject::connect(m_dialog.get(), &QPrintPreviewDialog::paintRequested, m_dialog.get(),
-                     [this](QPrinter *printer) { BillReportDocument::print(m_report, *printer); });
+                     [this](QPrinter *printer) {
+                         // Nothing may leave a slot: a printer that cannot be painted on is reported.
+                         try {
+                             BillReportDocument::print(m_report, *printer);
+                         } catch (const std::runtime_error &e) {
+                             QMessageBox::warning(m_dialog.get(), BillReportDocument::title(),
+                                                  QString::fromStdString(e.what()));
+                         }
+                     });
     if (QToolBar *toolBar = m_dialog->findChild<QToolBar *>()) {
         toolBar->addSeparator();
         QAction *save = toolBar->addAction(QStringLiteral("另存PDF"));

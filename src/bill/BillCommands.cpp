@@ -99,8 +99,8 @@ void BillCommands::SpeedButton5Click(const QString &accountingDate)
         return;
     if (header.isEditing())
         header.cancel();
+    // The re-read keeps this bill current by its number and reads its lines again.
     header.refresh();
-    m_sets.loadLinesOfCurrentHeader();
 }
 
 void BillCommands::SpeedButton3Click(const std::function<void()> &periodQuery)

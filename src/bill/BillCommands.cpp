@@ -1,6 +1,7 @@
 // Copying a bill, changing its accounting date and jumping to a bill.
 #include "bill/BillCommands.h"
 
+#include "bill/BillDateText.h"
 #include "data/BillDataSets.h"
 #include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
@@ -79,8 +80,10 @@ void BillCommands::bsSkinButton2Click()
     m_sets.CDS_InstorageSub.copyFrom(lines);
 }
 
-void BillCommands::SpeedButton5Click(const QString &accountingDate)
+void BillCommands::SpeedButton5Click(const QString &pickerText)
 {
+    // A picker left half typed holds no date to write: the conversion's message, before asking.
+    const QString accountingDate = BillDateText::toBillDate(pickerText);
     if (!m_prompter.confirm(accountingDateQuestion()))
         return;
     platform::ClientDataSet &header = m_sets.CDS_Instorage;

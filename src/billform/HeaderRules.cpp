@@ -343,7 +343,8 @@ void HeaderRules::DataSource1DataChange(platform::Field *field)
 void HeaderRules::showAccountingDate()
 {
     const platform::ClientDataSet &headers = m_sets.CDS_Instorage;
-    m_view.setAccDatePickerText(headers.isActive() && !headers.isEmpty() ? headerText("ACC_DATE") : QString());
+    m_view.setAccDatePickerText(headers.isActive() && !headers.isEmpty() ? headerText("ACC_DATE")
+                                                                         : QString());
 }
 
 void HeaderRules::refreshDisplay(platform::Field *field)

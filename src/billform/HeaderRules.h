@@ -7,8 +7,9 @@
 //
 // install() binds CDS_Instorage's OnNewRecord and the rules of its fields PROVIDER_ID,
 // EMPLOYEE_ID, SOURCEID, PROJ_ID and TOTAL_DISCOUNT2, and a data source of its own over the header
-// list for the display refresh and the header's state. Every read runs on the browsing connection with bound parameters,
-// through statements prepared once. A refusal is a warning followed by platform::Abort.
+// list for the display refresh and the header's state. Every read runs on the browsing
+// connection with bound parameters, through statements prepared once. A refusal is a warning
+// followed by platform::Abort.
 #pragma once
 
 #include "platform/dataset/DataSource.h"

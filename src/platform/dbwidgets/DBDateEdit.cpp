@@ -31,15 +31,8 @@ QDate parseDate(const QString &text)
 } // namespace
 
 DBDateEdit::DBDateEdit(QWidget *parent)
-    : QLineEdit(parent),
-      m_link(this, {[this](Field *f) { show(f); }, [this] { return dateText(); }, [this] { return problem(); },
-                    [this] {
-                        // Leaving or entering Browse switches between the own date and the field.
-                        if (m_ownDateWhileBrowsing)
-                            m_link.refresh();
-                        else
-                            updateReadOnly();
-                    }}),
+    : QLineEdit(parent), m_link(this, {[this](Field *f) { show(f); }, [this] { return dateText(); },
+                                       [this] { return problem(); }, [this] { modifiableChanged(); }}),
       m_calendarAction(addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition))
 {
     m_calendarAction->setObjectName(QStringLiteral("calendarButton"));
@@ -85,6 +78,15 @@ bool DBDateEdit::showsOwnDate() const
 bool DBDateEdit::canChange() const
 {
     return showsOwnDate() || m_link.canModify();
+}
+
+void DBDateEdit::modifiableChanged()
+{
+    // Leaving or entering Browse switches between the date of its own and the field.
+    if (m_ownDateWhileBrowsing)
+        m_link.refresh();
+    else
+        updateReadOnly();
 }
 
 void DBDateEdit::updateReadOnly()

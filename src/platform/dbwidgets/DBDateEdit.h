@@ -88,6 +88,7 @@ private:
     bool showsOwnDate() const;
     bool canChange() const;
     void updateReadOnly();
+    void modifiableChanged();
     // The user changed the text: true when it goes on as a change of the field.
     bool userChanged();
 

@@ -1,6 +1,7 @@
 // Copying a bill, changing its accounting date and jumping to a bill.
 #include "bill/BillCommands.h"
 
+#include "bill/BillDateText.h"
 #include "data/BillDataSets.h"
 #include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
@@ -80,8 +81,10 @@ void BillCommands::bsSkinButton2Click()
     m_sets.CDS_InstorageSub.copyFrom(lines);
 }
 
-void BillCommands::SpeedButton5Click(const QString &accountingDate)
+void BillCommands::SpeedButton5Click(const QString &pickerText)
 {
+    // A picker left half typed holds no date to write: the conversion's message, before asking.
+    const QString accountingDate = BillDateText::toBillDate(pickerText);
     if (!m_prompter.confirm(accountingDateQuestion()))
         return;
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
@@ -100,8 +103,8 @@ void BillCommands::SpeedButton5Click(const QString &accountingDate)
         return;
     if (header.isEditing())
         header.cancel();
+    // The re-read keeps this bill current by its number and reads its lines again.
     header.refresh();
-    m_sets.loadLinesOfCurrentHeader();
 }
 
 void BillCommands::SpeedButton3Click(const std::function<void()> &periodQuery)

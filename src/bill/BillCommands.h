@@ -37,10 +37,13 @@ public:
     void bsSkinButton2Click();
 
     // After a Yes to the question, sets ACC_DATE of the stored bill with the current number to
-    // accountingDate ("YYYY/MM/DD") and commits at once on the browsing connection; then the
-    // pending change of the header list is discarded and the list re-read with its statement.
-    // A failed update propagates with the layer's message; the list is not reloaded then.
-    void SpeedButton5Click(const QString &accountingDate);
+    // the date the accounting-date picker shows (pickerText as typed, written "YYYY/MM/DD") and
+    // commits at once on the browsing connection; then the pending change of the header list is
+    // discarded and the list re-read with its statement: the same bill stays current, showing
+    // its new date and its lines. No guard runs (paid bills and closed periods included). A text
+    // that is no date throws platform::DataSetError with the conversion message before the
+    // question; a failed update propagates with the layer's message, the list not reloaded.
+    void SpeedButton5Click(const QString &pickerText);
 
     // Asks for a number (a cancel gives the empty text, still searched), replaces the header list
     // with the bill of that number whatever its bill kind; when there is none, warns and runs

@@ -355,7 +355,7 @@ void DrovemarleFormLogic::SpeedButton4Click()
 
 void DrovemarleFormLogic::SpeedButton5Click()
 {
-    m_commands->SpeedButton5Click(m_saving->accountingDate());
+    m_commands->SpeedButton5Click(m_view.accDatePickerText());
 }
 
 void DrovemarleFormLogic::bsSkinButton1Click()

@@ -143,7 +143,7 @@ public:
     void SpeedButton3Click();
     void SpeedButton4Click(); // "單據回傳確認": the send-check program
     // "日期異動": after a Yes, the stored bill's ACC_DATE becomes the accounting-date picker's date
-    // and the header list is re-read.
+    // (the view state's accDatePickerText) and the header list is re-read; no guard runs.
     void SpeedButton5Click();
     void bsSkinButton1Click(); // "盤點機讀取": handheld-terminal import
     void bsSkinButton2Click(); // "單據覆製": copy the current bill into a new one (browsing only)

@@ -110,6 +110,14 @@ void DrovemarleViewState::setConsigneeChecked(bool v)
     emit consigneeCheckedChanged(v);
 }
 
+void DrovemarleViewState::setAccDatePickerText(const QString &v)
+{
+    if (m_accDatePickerText == v)
+        return;
+    m_accDatePickerText = v;
+    emit accDatePickerTextChanged(v);
+}
+
 void DrovemarleViewState::setVoucherId(const QString &v)
 {
     if (m_voucherId == v)

@@ -19,6 +19,11 @@ class DrovemarleViewState : public QObject
     Q_PROPERTY(QString periodText READ periodText WRITE setPeriodText NOTIFY periodTextChanged)
     // MaskEdit1: the typed bill date, as the box holds it (mask "!0000/99/99;1;_").
     Q_PROPERTY(QString maskEdit1Text READ maskEdit1Text WRITE setMaskEdit1Text NOTIFY maskEdit1TextChanged)
+    // bsSkinDBDateEdit2: the accounting date the picker shows, "YYYY/MM/DD" as typed. It follows the
+    // header's ACC_DATE whenever the current bill or that field changes; while the header browses
+    // the clerk may type or pick another date here for "日期異動" without editing the bill.
+    Q_PROPERTY(QString accDatePickerText READ accDatePickerText WRITE setAccDatePickerText NOTIFY
+                   accDatePickerTextChanged)
     // CheckBox1 "會計系統連結": tick and enabled state.
     Q_PROPERTY(bool accLinkChecked READ accLinkChecked WRITE setAccLinkChecked NOTIFY accLinkCheckedChanged)
     Q_PROPERTY(bool accLinkEnabled READ accLinkEnabled WRITE setAccLinkEnabled NOTIFY accLinkEnabledChanged)
@@ -70,6 +75,7 @@ public:
     QString caption() const { return m_caption; }
     QString periodText() const { return m_periodText; }
     QString maskEdit1Text() const { return m_maskEdit1Text; }
+    QString accDatePickerText() const { return m_accDatePickerText; }
     bool accLinkChecked() const { return m_accLinkChecked; }
     bool accLinkEnabled() const { return m_accLinkEnabled; }
     int productCodeIndex() const { return m_productCodeIndex; }
@@ -93,6 +99,7 @@ public:
     void setCaption(const QString &v);
     void setPeriodText(const QString &v);
     void setMaskEdit1Text(const QString &v);
+    void setAccDatePickerText(const QString &v);
     void setAccLinkChecked(bool v);
     void setAccLinkEnabled(bool v);
     // An index outside the four entries selects none (-1).
@@ -121,6 +128,7 @@ signals:
     void captionChanged(const QString &);
     void periodTextChanged(const QString &);
     void maskEdit1TextChanged(const QString &);
+    void accDatePickerTextChanged(const QString &);
     void accLinkCheckedChanged(bool);
     void accLinkEnabledChanged(bool);
     void productCodeIndexChanged(int);
@@ -145,6 +153,7 @@ private:
     QString m_caption;
     QString m_periodText;
     QString m_maskEdit1Text;
+    QString m_accDatePickerText;
     bool m_accLinkChecked = false;
     bool m_accLinkEnabled = false;
     int m_productCodeIndex = 0;

@@ -78,6 +78,7 @@ void HeaderRules::install()
     });
     m_headerSource.setOnDataChange(
         [this](platform::DataSource &, platform::Field *f) { DataSource1DataChange(f); });
+    m_headerSource.setOnStateChange([this](platform::DataSource &) { showAccountingDate(); });
     m_headerSource.setDataSet(&headers);
 }
 
@@ -332,9 +333,18 @@ void HeaderRules::DataSource1DataChange(platform::Field *field)
         m_voucherRead.valid = false;
         m_closingDayRead.valid = false;
     }
+    if (!field || isNamed(field, "ACC_DATE"))
+        showAccountingDate();
     if (!m_sets.CDS_Instorage.isActive())
         return;
     refreshDisplay(field);
+}
+
+void HeaderRules::showAccountingDate()
+{
+    const platform::ClientDataSet &headers = m_sets.CDS_Instorage;
+    m_view.setAccDatePickerText(headers.isActive() && !headers.isEmpty() ? headerText("ACC_DATE")
+                                                                         : QString());
 }
 
 void HeaderRules::refreshDisplay(platform::Field *field)

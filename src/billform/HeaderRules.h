@@ -2,12 +2,14 @@
 // and fill-ins that follow an entered supplier, buyer, source purchase order and project, the
 // accounting date derived from the supplier's closing day, the open purchase orders of a
 // supplier, the import of an order's lines, the allowance, the return mode, the bill-date entry
-// box and the read-only name and voucher boxes refreshed whenever the current header changes.
+// box, the accounting-date picker's date, and the read-only name and voucher boxes refreshed
+// whenever the current header changes.
 //
 // install() binds CDS_Instorage's OnNewRecord and the rules of its fields PROVIDER_ID,
 // EMPLOYEE_ID, SOURCEID, PROJ_ID and TOTAL_DISCOUNT2, and a data source of its own over the header
-// list for the display refresh. Every read runs on the browsing connection with bound parameters,
-// through statements prepared once. A refusal is a warning followed by platform::Abort.
+// list for the display refresh and the header's state. Every read runs on the browsing
+// connection with bound parameters, through statements prepared once. A refusal is a warning
+// followed by platform::Abort.
 #pragma once
 
 #include "platform/dataset/DataSource.h"
@@ -98,6 +100,9 @@ public:
     void MaskEdit1Exit();
     // The current header or one of its fields changed (field null: the record or the rows).
     void DataSource1DataChange(platform::Field *field);
+    // The accounting-date picker shows the current header's ACC_DATE again (empty without a
+    // bill): whenever the bill, the field or the header's state changes.
+    void showAccountingDate();
     // Double click in the supplier box: the supplier search; a confirmed pick is assigned to
     // PROVIDER_ID, which runs the supplier check.
     void wwDBLookupCombo1DblClick();

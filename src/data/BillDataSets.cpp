@@ -33,6 +33,10 @@ BillDataSets::BillDataSets(BrowsingConnection &browsing, std::function<bool()> l
     CDS_Instorage.setPacketRecords(headerPacketRecords());
     CDS_ProdSale.setPacketRecords(headerPacketRecords());
 
+    // A bill is known by its number: a re-read keeps the bill on the form, not the row number.
+    CDS_Instorage.setKeyFieldNames(QStringLiteral("MASTERBILLID"));
+    CDS_Instorage.setBeforeRefresh([this](platform::ClientDataSet &) { CDS_InstorageBeforeRefresh(); });
+    CDS_Instorage.setAfterRefresh([this](platform::ClientDataSet &) { CDS_InstorageAfterRefresh(); });
     CDS_Instorage.setAfterOpen([this](platform::ClientDataSet &) { CDS_InstorageAfterOpen(); });
     CDS_Instorage.setAfterScroll([this](platform::ClientDataSet &) { CDS_InstorageAfterScroll(); });
     CDS_Instorage.setAfterInsert([this](platform::ClientDataSet &) { CDS_InstorageAfterInsert(); });
@@ -266,6 +270,19 @@ void BillDataSets::CDS_InstorageAfterScroll()
     loadLinesOfCurrentHeader();
 }
 
+void BillDataSets::CDS_InstorageBeforeRefresh()
+{
+    m_lineLoadsAtRefresh = m_lineLoads;
+}
+
+void BillDataSets::CDS_InstorageAfterRefresh()
+{
+    // Another bill became current: its scroll loaded its lines. The same bill: its lines are
+    // read again too, as another workstation may have saved it meanwhile.
+    if (m_lineLoads == m_lineLoadsAtRefresh)
+        loadLinesOfCurrentHeader();
+}
+
 void BillDataSets::CDS_InstorageBeforeCancel()
 {
     m_cancellingInsert = CDS_Instorage.state() == platform::DataSetState::Insert;
@@ -297,6 +314,7 @@ void BillDataSets::loadLinesOfCurrentHeader()
     statement.bind(QStringLiteral("MASTERBILLID"), QVariant(billId.isNull() ? QStringLiteral("") : billId));
     CDS_InstorageSub.setProvider(rerun(m_browsing, statement));
     CDS_InstorageSub.open();
+    ++m_lineLoads;
     if (m_lineSnapshot && m_lineSnapshot())
         takeLineSnapshot();
 }

@@ -8,7 +8,9 @@
 // openLookupLists() is the form's creation step, openHeadersOfKind() the show step's list.
 //
 // The constructor installs the header list's AfterOpen, AfterScroll, AfterInsert, AfterEdit,
-// BeforeCancel, AfterCancel and AfterDelete handlers and the line list's OnCalcFields. Later
+// BeforeCancel, AfterCancel, AfterDelete, BeforeRefresh and AfterRefresh handlers and the line
+// list's OnCalcFields. The header list is keyed by MASTERBILLID, so "更新" and every other
+// re-read keep the bill on the form by its number. Later
 // rules that need one of these events too install a handler that calls the one here first.
 #pragma once
 
@@ -115,6 +117,11 @@ public:
     void CDS_InstorageBeforeCancel();
     void CDS_InstorageAfterCancel();
     void CDS_InstorageAfterDelete() {}
+    // A re-read of the header list ("更新", the accounting-date change) ends with the lines of
+    // the bill then current read again, once: by the scroll when another bill became current,
+    // here when it is the same bill.
+    void CDS_InstorageBeforeRefresh();
+    void CDS_InstorageAfterRefresh();
 
     // Loads the lines of the current header (its MASTERBILLID, "WAIT" for a new one, "" for an
     // empty list) in KEYINTIME order, with an empty change log; takes the line snapshot when
@@ -162,6 +169,8 @@ private:
     int m_newBill = 0;
     bool m_listLoaded = false;
     quint64 m_snapshotGeneration = 0;
+    quint64 m_lineLoads = 0;
+    quint64 m_lineLoadsAtRefresh = 0;
 };
 
 } // namespace data

@@ -10,6 +10,7 @@
 #include "TestPaths.h"
 #include "data/BillDataSets.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,36 @@ TEST_F(BillCommandsTest, AccountingDateChangeWritesOnlyAfterYesAndReloads)
     EXPECT_NE(field("NOTE"), QStringLiteral("not saved"));
     EXPECT_NE(stored("NOTE", billId).toString(), QStringLiteral("not saved"));
     EXPECT_EQ(s().lines().recordCount(), 1);
+}
+
+TEST_F(BillCommandsTest, AccountingDateChangeStaysOnItsBillWhileAnotherStationAddsBillsAhead)
+{
+    const QString older = saveBill(QStringLiteral("2006/03/09"), 2);
+    const QString newer = saveBill(QStringLiteral("2006/03/10"), 1);
+    s().reloadHeaders();
+    ASSERT_TRUE(header().locate(QStringLiteral("MASTERBILLID"), older));
+    const QString newerDate = stored("ACC_DATE", newer).toString();
+
+    BillStation other(m_hostDir);
+    for (const char *date : {"2006/04/30", "2006/05/31"}) {
+        // Another workstation saves a bill that comes first in the list.
+        other.newBill(QStringLiteral("2006/03/20"));
+        other.addLine({QStringLiteral("P9"), 1.0, 10.0});
+        ASSERT_TRUE(other.post());
+        s().prompter.queueConfirm(true);
+        m_commands->SpeedButton5Click(QString::fromLatin1(date));
+        EXPECT_EQ(stored("ACC_DATE", older).toString(), QLatin1String(date));
+        EXPECT_EQ(field("MASTERBILLID"), older) << date;
+        EXPECT_EQ(field("ACC_DATE"), QLatin1String(date));
+        EXPECT_EQ(s().lines().recordCount(), 2) << date;
+        EXPECT_EQ(stored("ACC_DATE", newer).toString(), newerDate);
+    }
+
+    // A picker text that is no date: refused before the question, nothing written.
+    s().prompter.clear();
+    EXPECT_THROW(m_commands->SpeedButton5Click(QStringLiteral("2006/ 6/  ")), platform::DataSetError);
+    EXPECT_TRUE(s().prompter.messages().isEmpty());
+    EXPECT_EQ(stored("ACC_DATE", older).toString(), QStringLiteral("2006/05/31"));
 }
 
 TEST_F(BillCommandsTest, JumpFindsABillOfAnotherKind)

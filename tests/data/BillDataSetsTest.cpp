@@ -245,13 +245,32 @@ TEST_F(BillDataSetsTest, LookupListsOpenAtCreationAndTheOthersOnFirstUse)
     EXPECT_TRUE(m_sets->CDS_ProdSale.isActive());
 }
 
-TEST_F(BillDataSetsTest, RefreshRunsTheListsStatementAgain)
+TEST_F(BillDataSetsTest, RefreshRunsTheListsStatementAgainAndKeepsTheBillWithItsOwnLines)
 {
     m_sets->openHeadersOfKind(QStringLiteral("總部"));
+    ASSERT_EQ(current(QStringLiteral("MASTERBILLID")), QStringLiteral("202612030001"));
+    // Another attachment adds a newer bill ahead of the current one and a line to the current one.
     Attachment db = Attachment::open(testsupport::embeddedParams(m_database));
     db.executeImmediate(QStringLiteral(
         "INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND) VALUES ('202612090001', '總部')"));
-    db.detach();
+    addLine(db, QStringLiteral("202612030001"), QStringLiteral("261203-101012 00"), QStringLiteral("P4"), 1,
+            0);
     m_sets->CDS_Instorage.refresh();
     EXPECT_EQ(m_sets->CDS_Instorage.recordCount(), 4);
+    EXPECT_EQ(current(QStringLiteral("MASTERBILLID")), QStringLiteral("202612030001"));
+    EXPECT_EQ(m_sets->CDS_Instorage.recNo(), 2);
+    EXPECT_EQ(column(m_sets->CDS_InstorageSub, QStringLiteral("PROD_ID")),
+              QStringList(
+                  {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4")}));
+
+    // The bill on the form is deleted meanwhile: the one that followed it comes, with its lines.
+    m_sets->CDS_Instorage.next();
+    ASSERT_EQ(current(QStringLiteral("MASTERBILLID")), QStringLiteral("202612020001"));
+    db.executeImmediate(QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = '202612020001'"));
+    db.detach();
+    m_sets->CDS_Instorage.refresh();
+    EXPECT_EQ(current(QStringLiteral("MASTERBILLID")), QStringLiteral("202612010001"));
+    EXPECT_EQ(column(m_sets->CDS_InstorageSub, QStringLiteral("PROD_ID")), QStringList{QStringLiteral("P9")});
+    EXPECT_EQ(column(m_sets->CDS_InstorageSub, QStringLiteral("MASTERBILLID")),
+              QStringList{QStringLiteral("202612010001")});
 }

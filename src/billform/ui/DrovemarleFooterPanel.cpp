@@ -104,6 +104,8 @@ void DrovemarleFooterPanel::build()
     auto *allowance = make.edit("bsSkinDBEdit15", "TOTAL_DISCOUNT2", Tab::Skip);
     auto *percentage = make.edit("bsSkinDBEdit13", "IDISCOUNT", Tab::Stop);
     auto *accDate = make.dateEdit("bsSkinDBDateEdit2", "ACC_DATE", Tab::Stop);
+    // "日期異動" writes the date the picker shows, also on a bill that cannot be edited.
+    accDate->setOwnDateWhileBrowsing(true);
     auto *dateChange = make.sideButton("SpeedButton5", QStringLiteral("日期異動"), QStyle::SP_BrowserReload);
     auto *accLink = new QCheckBox(QStringLiteral("會計系統連結"), this);
     accLink->setObjectName(QStringLiteral("CheckBox1"));
@@ -174,6 +176,13 @@ void DrovemarleFooterPanel::bindViewState()
     connect(&view, &billform::DrovemarleViewState::productCodeIndexChanged, this, showProductCode);
     connect(m_productCode, &QButtonGroup::idClicked, &view,
             &billform::DrovemarleViewState::setProductCodeIndex);
+
+    auto *accDate = findChild<platform::DBDateEdit *>(QStringLiteral("bsSkinDBDateEdit2"));
+    accDate->setOwnDateText(view.accDatePickerText());
+    connect(&view, &billform::DrovemarleViewState::accDatePickerTextChanged, accDate,
+            &platform::DBDateEdit::setOwnDateText);
+    connect(accDate, &platform::DBDateEdit::ownDateEdited, &view,
+            &billform::DrovemarleViewState::setAccDatePickerText);
 
     auto *accLink = findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
     accLink->setChecked(view.accLinkChecked());

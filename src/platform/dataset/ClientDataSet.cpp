@@ -8,7 +8,9 @@
 #include "platform/dataset/QueryResult.h"
 #include "platform/text/Big5.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -387,16 +389,79 @@ void ClientDataSet::refresh()
         throw DataSetError(
             QStringLiteral("Data set %1 has no provider to refresh from").arg(quoted(objectName())));
     checkBrowseMode();
+    std::vector<const Field *> keyFields;
+    for (const QString &name : m_keyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keyFields.push_back(fieldByName(name.trimmed()));
+    call(m_beforeRefresh);
     const int keep = m_pos;
+    // The current record's key and those of the rows read around it, nearest first.
+    QString currentKey;
+    QStringList followers, preceders;
+    if (!keyFields.empty() && m_pos >= 0) {
+        const std::vector<RowId> &rows = order();
+        currentKey = keyOf(keyFields, rows[m_pos]);
+        for (int i = m_pos + 1; i < int(rows.size()); ++i)
+            followers.append(keyOf(keyFields, rows[i]));
+        for (int i = m_pos - 1; i >= 0; --i)
+            preceders.append(keyOf(keyFields, rows[i]));
+    }
     std::unique_ptr<QueryResult> result = m_provider();
     if (!result)
         throw DataSetError(
             QStringLiteral("The provider of data set %1 gave no result").arg(quoted(objectName())));
     loadRows(std::move(result));
-    fetchUpTo(qint64(keep) + 1);
-    m_pos = fetchedRecordCount() == 0 ? -1 : std::clamp(keep, 0, fetchedRecordCount() - 1);
+    bool scrolled = false;
+    if (keyFields.empty()) {
+        fetchUpTo(qint64(keep) + 1);
+        m_pos = fetchedRecordCount() == 0 ? -1 : std::clamp(keep, 0, fetchedRecordCount() - 1);
+    } else {
+        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders);
+        scrolled =
+            (keep >= 0) != (m_pos >= 0) || (m_pos >= 0 && keyOf(keyFields, order()[m_pos]) != currentKey);
+    }
     m_bof = m_eof = fetchedRecordCount() == 0;
     notifyDataSetChanged();
+    if (scrolled)
+        call(m_afterScroll);
+    call(m_afterRefresh);
+}
+
+QString ClientDataSet::keyOf(const std::vector<const Field *> &keyFields, RowId id) const
+{
+    QString key;
+    for (const Field *f : keyFields) {
+        const QVariant &v = m_rows[id].data[f->m_slot];
+        // A null differs from every value, the empty text included.
+        if (v.isNull())
+            key += QChar(1);
+        else
+            key += QChar(2) + v.toString();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+int ClientDataSet::positionAfterRefresh(const std::vector<const Field *> &keyFields,
+                                        const QString &currentKey, const QStringList &followers,
+                                        const QStringList &preceders) const
+{
+    if (!hasRows())
+        return -1;
+    if (currentKey.isNull())
+        return 0;
+    // Rows are read only as far as the record is found.
+    for (int i = 0; fetchUpTo(qint64(i) + 1); ++i)
+        if (keyOf(keyFields, order()[i]) == currentKey)
+            return i;
+    QHash<QString, int> positions;
+    const std::vector<RowId> &rows = order();
+    for (int i = int(rows.size()) - 1; i >= 0; --i)
+        positions.insert(keyOf(keyFields, rows[i]), i);
+    for (const QStringList *near : {&followers, &preceders})
+        for (const QString &key : *near)
+            if (const auto it = positions.constFind(key); it != positions.constEnd())
+                return *it;
+    return 0;
 }
 
 // Binds the fields to the result's columns (an open data set keeps its fields and finds their

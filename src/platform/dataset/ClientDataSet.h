@@ -85,9 +85,20 @@ public:
     void setProvider(Provider provider) { m_provider = std::move(provider); }
     void open();
     // Reads the provider's result again in place of the rows (posting or cancelling an edit
-    // first); the current row number is kept as far as the new rows allow. The change log starts
-    // again from the new rows. No open or scroll events run.
+    // first). BeforeRefresh runs first, AfterRefresh last; the change log starts again from the
+    // new rows; no open events run.
+    // With key fields (setKeyFieldNames) the current record stays current by its key, wherever it
+    // now stands. When it is gone, the first row that followed it before the refresh (in the order
+    // then in use) and is still there becomes current, else the nearest of the rows before it that
+    // is still there, else the first row. Finding a record that is gone reads every row. When the
+    // current record is then another one than before (or there is none, or there was none),
+    // AfterScroll runs, after the controls were told (BeforeScroll does not: the old row is gone
+    // by then). Without key fields the row number is kept as far as the new rows allow, and no
+    // scroll event runs.
     void refresh();
+    // The data fields that identify a record, separated by ';' (empty: none). Checked by refresh.
+    void setKeyFieldNames(const QString &names) { m_keyFieldNames = names; }
+    QString keyFieldNames() const { return m_keyFieldNames; }
     // BeforeClose, then the rows and any pending edit are dropped, then AfterClose.
     void close();
     bool isActive() const { return m_state != DataSetState::Inactive; }
@@ -207,6 +218,8 @@ public:
     void setBeforeDelete(Event e) { m_beforeDelete = std::move(e); }
     void setAfterDelete(Event e) { m_afterDelete = std::move(e); }
     void setOnNewRecord(Event e) { m_onNewRecord = std::move(e); }
+    void setBeforeRefresh(Event e) { m_beforeRefresh = std::move(e); }
+    void setAfterRefresh(Event e) { m_afterRefresh = std::move(e); }
     // Sets the calculated fields of one row. While it runs, fields read that row, recNo() is that
     // row's position, and only calculated fields may be assigned. It runs when a calculated value
     // is read and the row, its position or its order changed since the last run. While it runs no
@@ -294,6 +307,11 @@ private:
     void checkCanModify() const;
     void beginInsert(bool append);
     void finishOpen();
+    // The key fields' values of a row as one text (for comparing records across a refresh).
+    QString keyOf(const std::vector<const Field *> &keyFields, RowId id) const;
+    // The position the current record has after a refresh: see refresh().
+    int positionAfterRefresh(const std::vector<const Field *> &keyFields, const QString &currentKey,
+                             const QStringList &followers, const QStringList &preceders) const;
     void moveTo(int position, bool bof, bool eof);
     void setState(DataSetState state);
     void endEditSession();
@@ -354,10 +372,12 @@ private:
     quint64 m_layoutVersion = 0; // changes at every open, close and copy
     QList<DataSource *> m_sources;
     Provider m_provider;
+    QString m_keyFieldNames;
 
     Event m_beforeOpen, m_afterOpen, m_beforeClose, m_afterClose, m_beforeScroll, m_afterScroll;
     Event m_beforeInsert, m_afterInsert, m_beforeEdit, m_afterEdit, m_beforePost, m_afterPost;
     Event m_beforeCancel, m_afterCancel, m_beforeDelete, m_afterDelete, m_onNewRecord, m_onCalcFields;
+    Event m_beforeRefresh, m_afterRefresh;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataSet::LocateOptions)

@@ -1,6 +1,7 @@
 // A date edit bound to a text field holding "yyyy/MM/dd" dates.
 #include "platform/dbwidgets/DBDateEdit.h"
 
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 
 #include <QAction>
@@ -30,15 +31,14 @@ QDate parseDate(const QString &text)
 } // namespace
 
 DBDateEdit::DBDateEdit(QWidget *parent)
-    : QLineEdit(parent),
-      m_link(this, {[this](Field *f) { show(f); }, [this] { return dateText(); },
-                    [this] { return problem(); }, [this] { QLineEdit::setReadOnly(!m_link.canModify()); }}),
+    : QLineEdit(parent), m_link(this, {[this](Field *f) { show(f); }, [this] { return dateText(); },
+                                       [this] { return problem(); }, [this] { modifiableChanged(); }}),
       m_calendarAction(addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition))
 {
     m_calendarAction->setObjectName(QStringLiteral("calendarButton"));
     connect(m_calendarAction, &QAction::triggered, this, &DBDateEdit::showCalendar);
     connect(this, &QLineEdit::textEdited, this, [this] {
-        if (m_link.userChanged())
+        if (userChanged())
             Q_EMIT edited();
     });
     setEditMask(QString::fromLatin1(DefaultMask));
@@ -49,6 +49,58 @@ DBDateEdit::DBDateEdit(DataSource *source, const QString &fieldName, QWidget *pa
 {
     m_link.setFieldName(fieldName);
     m_link.setDataSource(source);
+}
+
+void DBDateEdit::setOwnDateWhileBrowsing(bool own)
+{
+    if (own == m_ownDateWhileBrowsing)
+        return;
+    m_ownDateWhileBrowsing = own;
+    m_link.refresh();
+}
+
+void DBDateEdit::setOwnDateText(const QString &text)
+{
+    // The owner hands back what the user has just typed: the text and its cursor stay.
+    if (text == m_ownText)
+        return;
+    m_ownText = text;
+    if (showsOwnDate())
+        m_link.refresh();
+}
+
+bool DBDateEdit::showsOwnDate() const
+{
+    const DataSource *source = m_link.dataSource();
+    return m_ownDateWhileBrowsing && source && source->state() == DataSetState::Browse;
+}
+
+bool DBDateEdit::canChange() const
+{
+    return showsOwnDate() || m_link.canModify();
+}
+
+void DBDateEdit::modifiableChanged()
+{
+    // Leaving or entering Browse switches between the date of its own and the field.
+    if (m_ownDateWhileBrowsing)
+        m_link.refresh();
+    else
+        updateReadOnly();
+}
+
+void DBDateEdit::updateReadOnly()
+{
+    QLineEdit::setReadOnly(!canChange());
+}
+
+bool DBDateEdit::userChanged()
+{
+    if (!showsOwnDate())
+        return m_link.userChanged();
+    m_ownText = dateText();
+    Q_EMIT ownDateEdited(m_ownText);
+    return false;
 }
 
 void DBDateEdit::setEditMask(const QString &editMask)
@@ -92,15 +144,17 @@ QString DBDateEdit::problem() const
 
 void DBDateEdit::show(Field *field)
 {
-    QLineEdit::setReadOnly(!m_link.canModify());
+    updateReadOnly();
     // The line edit places the characters through the mask, the slashes on their own places.
-    const QString value = field ? field->asString() : QString();
-    setText(value);
+    if (showsOwnDate())
+        setText(m_ownText);
+    else
+        setText(field ? field->asString() : QString());
 }
 
 void DBDateEdit::showCalendar()
 {
-    if (!m_link.canModify())
+    if (!canChange())
         return;
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(this);
@@ -123,7 +177,7 @@ void DBDateEdit::pick(const QDate &date)
         m_calendar->hide();
     setFocus(Qt::PopupFocusReason);
     setText(date.toString(DateFormat));
-    if (m_link.userChanged())
+    if (userChanged())
         Q_EMIT edited();
 }
 

@@ -7,6 +7,11 @@
 // the focus, for the clerk to correct or to drop with Esc. As with the other controls, typing or picking
 // while the data set browses puts it into Edit, and the date is written when the edit is left or the record
 // is posted.
+//
+// An edit can instead hold a date of its own while the data set browses (setOwnDateWhileBrowsing):
+// it then shows that date, and typing or picking changes it (ownDateEdited) without putting the
+// data set into Edit and without writing the field; in Insert and Edit it is the data-aware edit
+// above. Its owner says which date it shows while browsing (setOwnDateText).
 #pragma once
 
 #include "platform/dbwidgets/EditMask.h"
@@ -48,6 +53,12 @@ public:
     // The text the field would get: "yyyy/MM/dd", or "" for a blank edit.
     QString dateText() const;
 
+    // The date of its own while the data set browses: see the file comment.
+    void setOwnDateWhileBrowsing(bool own);
+    bool ownDateWhileBrowsing() const { return m_ownDateWhileBrowsing; }
+    void setOwnDateText(const QString &text);
+    QString ownDateText() const { return m_ownText; }
+
     // The calendar button and, while it is dropped down, the calendar.
     QAction *calendarAction() const { return m_calendarAction; }
     QCalendarWidget *calendar() const { return m_calendar; }
@@ -60,6 +71,9 @@ Q_SIGNALS:
     // The focus left the control and its value, if the user changed it, was written.
     void exited();
 
+    // The user typed or picked a date of its own while the data set browses (as dateText gives it).
+    void ownDateEdited(const QString &text);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -70,11 +84,20 @@ private:
     // What is typed, with the literals and untyped positions as spaces.
     QString typedText() const;
     void pick(const QDate &date);
+    // Showing and changing the date of its own right now: set so, and the data set browses.
+    bool showsOwnDate() const;
+    bool canChange() const;
+    void updateReadOnly();
+    void modifiableChanged();
+    // The user changed the text: true when it goes on as a change of the field.
+    bool userChanged();
 
     EditMask m_mask;
     FieldDataLink m_link;
     QAction *m_calendarAction;
     QCalendarWidget *m_calendar = nullptr;
+    bool m_ownDateWhileBrowsing = false;
+    QString m_ownText;
 };
 
 } // namespace platform

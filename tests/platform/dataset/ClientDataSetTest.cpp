@@ -422,3 +422,104 @@ TEST_F(ClientDataSetTest, RefreshReadsTheProviderAgainAndKeepsTheRowNumber)
 }
 
 } // namespace
+
+namespace {
+
+// One refresh of a list keyed by BILL: the rows before (current marked by position), the rows
+// the provider gives then, and the record that must be current afterwards.
+struct RefreshCase
+{
+    const char *name;
+    QStringList before;
+    int current; // 0-based, -1 for an empty list
+    QStringList after;
+    QString expected; // empty: no current record
+    bool scrolls;
+};
+
+std::unique_ptr<MemoryResult> billsResult(const QStringList &bills, int generation)
+{
+    QList<QVariantList> rows;
+    for (const QString &b : bills)
+        rows.append({b, QStringLiteral("%1-%2").arg(b).arg(generation)});
+    return std::make_unique<MemoryResult>(
+        QList<QueryColumn>{{"BILL", FieldType::String, 20}, {"NOTE", FieldType::String, 20}}, rows);
+}
+
+TEST(ClientDataSetRefreshTest, RefreshKeepsTheCurrentRecordByItsKey)
+{
+    const QStringList list = {"k9", "k7", "k5", "k3"};
+    const RefreshCase cases[] = {
+        {"a row inserted before it", list, 2, {"k10", "k9", "k7", "k5", "k3"}, "k5", false},
+        {"a row deleted before it", list, 2, {"k9", "k5", "k3"}, "k5", false},
+        {"a row inserted after it", list, 2, {"k9", "k7", "k5", "k4", "k3"}, "k5", false},
+        {"the rows in another order", list, 2, {"k3", "k5", "k7", "k9"}, "k5", false},
+        {"it was deleted: the row that followed it", list, 1, {"k10", "k9", "k5", "k3"}, "k5", true},
+        {"it and the next were deleted", list, 1, {"k9", "k8", "k3"}, "k3", true},
+        {"the last row was deleted: the one before it", list, 3, {"k9", "k7", "k5", "k2"}, "k5", true},
+        {"every row it knew is gone: the first row", list, 2, {"k2", "k1"}, "k2", true},
+        {"the list became empty", list, 0, {}, "", true},
+        {"the list was empty", {}, -1, {"k1", "k0"}, "k1", true},
+        {"the list stays empty", {}, -1, {}, "", false},
+    };
+    for (const RefreshCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientDataSet ds("CDS_Instorage");
+        ds.setKeyFieldNames("BILL");
+        int generation = 0;
+        ds.setProvider([&] { return billsResult(generation == 0 ? c.before : c.after, generation); });
+        ds.open();
+        if (c.current >= 0)
+            ds.setRecNo(c.current + 1);
+        generation = 1;
+        QStringList events;
+        ds.setBeforeRefresh([&](ClientDataSet &) { events << "BeforeRefresh"; });
+        ds.setBeforeScroll([&](ClientDataSet &) { events << "BeforeScroll"; });
+        ds.setAfterScroll(
+            [&](ClientDataSet &d) { events << "AfterScroll " + d.fieldByName("BILL")->asString(); });
+        ds.setAfterRefresh([&](ClientDataSet &) { events << "AfterRefresh"; });
+        ds.refresh();
+        EXPECT_EQ(ds.isEmpty(), c.expected.isEmpty());
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(ds.fieldByName("BILL")->asString(), c.expected);
+            EXPECT_EQ(ds.fieldByName("NOTE")->asString(), c.expected + "-1"); // the row as read now
+            EXPECT_EQ(ds.recNo(), c.after.indexOf(c.expected) + 1);
+        }
+        QStringList expectedEvents{"BeforeRefresh"};
+        if (c.scrolls)
+            expectedEvents << "AfterScroll " + c.expected;
+        expectedEvents << "AfterRefresh";
+        EXPECT_EQ(events, expectedEvents);
+    }
+}
+
+TEST(ClientDataSetRefreshTest, SeveralKeyFieldsTogetherNameTheRecord)
+{
+    auto result = [](bool later) {
+        QList<QVariantList> rows = {{"A", 1.0, "a1"}, {"A", 2.0, "a2"}, {"B", 1.0, "b1"}};
+        if (later)
+            rows.prepend({"A", 3.0, "a3"});
+        return std::make_unique<MemoryResult>(QList<QueryColumn>{{"KIND", FieldType::String, 5},
+                                                                 {"NO", FieldType::Float, 0},
+                                                                 {"NOTE", FieldType::String, 5}},
+                                              rows);
+    };
+    ClientDataSet ds;
+    ds.setKeyFieldNames("KIND; NO");
+    bool later = false;
+    ds.setProvider([&] { return result(later); });
+    ds.open();
+    ASSERT_TRUE(ds.locate("NOTE", "a2"));
+    later = true;
+    int scrolls = 0;
+    ds.setAfterScroll([&](ClientDataSet &) { ++scrolls; });
+    ds.refresh();
+    EXPECT_EQ(ds.fieldByName("NOTE")->asString(), "a2");
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(scrolls, 0);
+
+    ds.setKeyFieldNames("NOPE");
+    EXPECT_THROW(ds.refresh(), DataSetError);
+}
+
+} // namespace

@@ -250,6 +250,33 @@ TEST_F(PacketTest, RefreshReadsAgainInPacketsKeepingThePosition)
     EXPECT_FALSE(ds.allRowsFetched());
 }
 
+TEST_F(PacketTest, RefreshByKeyReadsAsFarAsTheRecordAndEverythingWhenItIsGone)
+{
+    ds.setKeyFieldNames("ID");
+    ds.open();
+    ds.setRecNo(25);
+    probe = {};
+    ds.refresh();
+    EXPECT_EQ(id(), "B0024");
+    EXPECT_EQ(probe.rowsRead, 3 * kPacket);
+    EXPECT_FALSE(ds.allRowsFetched());
+
+    // The list now starts further on: the record is gone, the one that followed it comes.
+    const int skip = 26;
+    ds.setProvider([this, skip] {
+        auto result = std::make_unique<CountingResult>(kRows, probe);
+        for (int i = 0; i < skip; ++i)
+            result->next();
+        return result;
+    });
+    probe = {};
+    ds.refresh();
+    EXPECT_EQ(id(), "B0026");
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_TRUE(ds.allRowsFetched());
+    EXPECT_EQ(probe.rowsRead, kRows); // the skipped rows counted too
+}
+
 TEST_F(PacketTest, AnErrorInALaterPacketPropagatesAndEndsTheReading)
 {
     ds.setProvider([this] { return std::make_unique<CountingResult>(kRows, probe, 15); });

@@ -134,4 +134,47 @@ TEST_F(DBDateEditTest, PickingADayInTheCalendarPutsItInTheEdit)
     EXPECT_EQ(billDate()->asString(), "2006/03/31");
 }
 
+// An edit with a date of its own while browsing: typing and picking change that date only (the
+// data set stays in Browse, the field keeps its value, no guard can refuse); in Edit it shows and
+// writes the field; back in Browse it shows its own date again.
+TEST_F(DBDateEditTest, ADateOfItsOwnWhileBrowsingLeavesTheRecordAlone)
+{
+    int edits = 0;
+    ds.setBeforeEdit([&](ClientDataSet &) { ++edits; });
+    QSignalSpy own(date, &DBDateEdit::ownDateEdited);
+    date->setOwnDateWhileBrowsing(true);
+    date->setOwnDateText("2006/03/27");
+    EXPECT_EQ(date->displayText(), "2006/03/27");
+
+    typeOver("20060430");
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(billDate()->asString(), "2006/03/27");
+    EXPECT_EQ(date->ownDateText(), "2006/04/30");
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(own.last().first().toString(), "2006/04/30");
+    date->calendarAction()->trigger();
+    ASSERT_NE(date->calendar(), nullptr);
+    Q_EMIT date->calendar()->clicked(QDate(2006, 5, 2));
+    EXPECT_EQ(date->ownDateText(), "2006/05/02");
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(edits, 0);
+
+    // The owner shows another date (another bill): the edit shows it.
+    date->setOwnDateText("2006/03/28");
+    EXPECT_EQ(date->displayText(), "2006/03/28");
+
+    ds.edit();
+    EXPECT_EQ(date->displayText(), "2006/03/27"); // the field
+    typeOver("20060601");
+    EXPECT_EQ(date->ownDateText(), "2006/03/28"); // typing in Edit is the field's
+    ds.post();
+    EXPECT_EQ(billDate()->asString(), "2006/06/01");
+    EXPECT_EQ(date->displayText(), "2006/03/28");
+    ds.edit();
+    EXPECT_EQ(date->displayText(), "2006/06/01");
+    ds.cancel();
+    EXPECT_EQ(date->displayText(), "2006/03/28");
+}
+
 } // namespace

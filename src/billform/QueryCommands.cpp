@@ -35,7 +35,7 @@ void defineProdSaleFields(platform::ClientDataSet &prodSale)
         {"SAL_PRICE", FieldType::Float, 0, u"售價"},
         {"STD_COST", FieldType::Float, 0, u"標準成本"},
         {"VIP_PRICE", FieldType::Float, 0, u"會員價"},
-        {"CHG_DATE", FieldType::String, 10, nullptr},
+        {"CHG_DATE", FieldType::String, 10, u"異動日期"},
     };
     for (const Definition &d : definitions) {
         platform::Field *field = prodSale.addField(QString::fromLatin1(d.name), d.type, d.width);

@@ -3,6 +3,7 @@
 
 #include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
+#include "data/ColumnLabels.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
 #include "platform/dataset/Aggregate.h"
@@ -194,32 +195,33 @@ private:
 
 } // namespace
 
-void BillDataSets::openFixed(platform::ClientDataSet &dataSet, const QString &sql)
+void BillDataSets::openFixed(platform::ClientDataSet &dataSet, const QString &sql, const QString &table)
 {
     Statement &statement = prepared(sql);
     dataSet.close();
     dataSet.setProvider(rerun(m_browsing, statement));
     dataSet.open();
+    ColumnLabels::labelFields(table, dataSet);
 }
 
 void BillDataSets::openLookupLists()
 {
-    openFixed(CDS_Provider, providerSql());
-    openFixed(CDS_Employee, employeeSql());
-    openFixed(CDS_AccDep, accDepSql());
-    openFixed(CDS_PROJ, projSql());
+    openFixed(CDS_Provider, providerSql(), QStringLiteral("PROVIDER"));
+    openFixed(CDS_Employee, employeeSql(), QStringLiteral("EMPLOYEE"));
+    openFixed(CDS_AccDep, accDepSql(), QStringLiteral("ACC_DEPART"));
+    openFixed(CDS_PROJ, projSql(), QStringLiteral("PROJ_ITEM"));
 }
 
 void BillDataSets::ensureFac2Open()
 {
     if (!CDS_FAC2.isActive())
-        openFixed(CDS_FAC2, fac2Sql());
+        openFixed(CDS_FAC2, fac2Sql(), QStringLiteral("PROVIDER"));
 }
 
 void BillDataSets::ensureProdSaleOpen()
 {
     if (!CDS_ProdSale.isActive())
-        openFixed(CDS_ProdSale, prodSaleSql());
+        openFixed(CDS_ProdSale, prodSaleSql(), QStringLiteral("PROD_SALE"));
 }
 
 void BillDataSets::closeHeaders()

@@ -155,7 +155,8 @@ public:
     quint64 lineSnapshotGeneration() const { return m_snapshotGeneration; }
 
 private:
-    void openFixed(platform::ClientDataSet &dataSet, const QString &sql);
+    // Opens a lookup list on its statement and labels its fields by the table's columns.
+    void openFixed(platform::ClientDataSet &dataSet, const QString &sql, const QString &table);
     void takeLineSnapshot();
 
     BrowsingConnection &m_browsing;

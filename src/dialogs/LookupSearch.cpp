@@ -1,6 +1,7 @@
 // The search row shared by the lookup dialogs.
 #include "dialogs/LookupSearch.h"
 
+#include "data/ColumnLabels.h"
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSource.h"
@@ -41,6 +42,8 @@ bool LookupSearch::search(const QString &chooserText, int chosenIndex)
     const QString command = SearchCommand::search(m_table, m_chooser.names()[position], searchSuffix());
     const QString pattern = SearchCommand::pattern(m_kind, m_searchText);
     m_query.run(requireConnection(), command, {{SearchCommand::patternParameter(), pattern}}, &m_chooser);
+    // The table's columns the caller's list lacks (a generated key) are titled by the table.
+    data::ColumnLabels::labelFields(m_table, m_query.dataSet());
     m_last = {command, pattern};
     if (m_query.dataSet().isEmpty()) {
         m_prompter.information(QStringLiteral("找不到該條件資料!"));

@@ -1,6 +1,7 @@
 // The multi-pick product dialog's logic.
 #include "dialogs/MultiLookup.h"
 
+#include "data/ColumnLabels.h"
 #include "dialogs/ProductColumns.h"
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -30,6 +31,7 @@ void MultiLookup::openProductList()
         requireConnection(),
         SearchCommand::unfiltered(QStringLiteral("PRODUCT"), QStringLiteral("WHERE FLAG = '原料'")), {},
         &titles);
+    data::ColumnLabels::labelFields(QStringLiteral("PRODUCT"), m_products.dataSet());
 }
 
 QString MultiLookup::codeFieldName() const
@@ -72,6 +74,7 @@ void MultiLookup::reset()
     setSearchText(QString());
     const FieldChooser titles = chooser();
     query().run(requireConnection(), SearchCommand::unfiltered(tableName(), m_baseCondition), {}, &titles);
+    data::ColumnLabels::labelFields(tableName(), queryDataSet());
     if (m_resultSource)
         m_resultSource->setDataSet(&queryDataSet());
     refillChooser();

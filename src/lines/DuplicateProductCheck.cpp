@@ -9,14 +9,11 @@
 
 namespace lines {
 
-DuplicateProductCheck::DuplicateProductCheck(platform::ClientDataSet &snapshot,
-                                             platform::ClientDataSet &lines,
-                                             std::function<quint64()> snapshotGeneration,
+DuplicateProductCheck::DuplicateProductCheck(platform::ClientDataSet &lines,
                                              const settings::BillSettings &settings,
                                              platform::Prompter &prompter)
-    : m_snapshot(snapshot), m_tempProdId(lines.fieldByName(QStringLiteral("TEMPPRODID"))),
-      m_keyInTime(lines.fieldByName(QStringLiteral("KEYINTIME"))),
-      m_snapshotGeneration(std::move(snapshotGeneration)), m_settings(settings), m_prompter(prompter)
+    : m_lines(lines), m_tempProdId(lines.fieldByName(QStringLiteral("TEMPPRODID"))), m_settings(settings),
+      m_prompter(prompter)
 {
 }
 
@@ -24,42 +21,24 @@ void DuplicateProductCheck::check()
 {
     if (m_settings.INPDLINE != 1)
         return;
-    if (isDuplicate(m_tempProdId->asString(), m_keyInTime->asString())) {
+    if (isDuplicate(m_tempProdId->asString())) {
         m_prompter.warning(QStringLiteral("商品不可重複輸入..!"));
         throw platform::Abort();
     }
 }
 
-bool DuplicateProductCheck::isDuplicate(const QString &tempProdId, const QString &keyInTime)
+bool DuplicateProductCheck::isDuplicate(const QString &tempProdId) const
 {
-    if (tempProdId.isEmpty() || !m_snapshot.isActive())
-        return false; // no product code, or no snapshot taken for this bill
-    const quint64 generation = m_snapshotGeneration();
-    if (!m_indexed || generation != m_indexedGeneration) {
-        indexSnapshot();
-        m_indexedGeneration = generation;
-        m_indexed = true;
-    }
-    const auto it = m_stampsByCode.constFind(tempProdId);
-    if (it == m_stampsByCode.constEnd())
+    if (tempProdId.isEmpty() || !m_lines.isActive())
         return false;
-    for (const QString &stamp : *it)
-        if (stamp != keyInTime)
+    // The view rows are the stored lines with, while inserting, the new one at its place; the
+    // current view row is the line being stored.
+    const int self = m_lines.isEditing() ? m_lines.viewCurrentRow() : -1;
+    const int rows = m_lines.viewRowCount();
+    for (int row = 0; row < rows; ++row)
+        if (row != self && m_tempProdId->textOf(m_lines.viewValue(row, m_tempProdId)) == tempProdId)
             return true;
     return false;
-}
-
-void DuplicateProductCheck::indexSnapshot()
-{
-    // Indexed once per snapshot, so that re-posting every line of a long bill stays linear.
-    m_stampsByCode.clear();
-    const platform::Field *code = m_snapshot.findField(QStringLiteral("TEMPPRODID"));
-    const platform::Field *stamp = m_snapshot.findField(QStringLiteral("KEYINTIME"));
-    if (!code || !stamp)
-        return;
-    for (int row = 0; row < m_snapshot.viewRowCount(); ++row)
-        m_stampsByCode[code->textOf(m_snapshot.viewValue(row, code))].append(
-            stamp->textOf(m_snapshot.viewValue(row, stamp)));
 }
 
 } // namespace lines

@@ -25,9 +25,7 @@ LineEntry::LineEntry(data::BillDataSets &sets, const settings::BillSettings &set
         [&sets] { return sets.listLoaded(); }, prompter);
     m_resolver = std::make_unique<ProductResolver>(sets.CDS_Instorage, sets.CDS_InstorageSub, lookups,
                                                    settings, prompter, desktop, std::move(view));
-    m_duplicates = std::make_unique<DuplicateProductCheck>(
-        sets.CDS_CheckSub, sets.CDS_InstorageSub, [&sets] { return sets.lineSnapshotGeneration(); }, settings,
-        prompter);
+    m_duplicates = std::make_unique<DuplicateProductCheck>(sets.CDS_InstorageSub, settings, prompter);
 
     m_rules->install();
     m_totals->install();

@@ -52,8 +52,8 @@ public:
     void setDesktop(platform::Desktop &desktop);
     void setProductMaintenance(ProductMaintenance *maintenance);
 
-    // The line post: a second entry of a loaded line's product is refused first; then the post
-    // rule derives the stored values.
+    // The line post: a second entry of a product already on the bill is refused first; then the
+    // post rule derives the stored values.
     void CDS_InstorageSubBeforePost();
 
 private:

@@ -48,12 +48,12 @@ QString ProductLookups::productByCodeSql(CodeColumn column)
 
 QString ProductLookups::innerPackSql()
 {
-    return QStringLiteral("SELECT PROD_ID, PACK1 FROM PRODUCT WHERE PACK1_BARCODE = :CODE");
+    return QStringLiteral("SELECT PROD_ID, PACK1, IN_PACK FROM PRODUCT WHERE PACK1_BARCODE = :CODE");
 }
 
 QString ProductLookups::outerPackSql()
 {
-    return QStringLiteral("SELECT PROD_ID, PACK2 FROM PRODUCT WHERE PACK2_BARCODE = :CODE");
+    return QStringLiteral("SELECT PROD_ID, PACK2, IN_PACK FROM PRODUCT WHERE PACK2_BARCODE = :CODE");
 }
 
 QString ProductLookups::productSql()
@@ -200,7 +200,7 @@ std::optional<ProductLookups::PackByBarcode> ProductLookups::packByBarcode(Looku
     s.bind(kCode, text(code));
     if (!openFirst(s))
         return std::nullopt;
-    PackByBarcode row{s.value(0), s.value(1)};
+    PackByBarcode row{s.value(0), s.value(1), s.value(2)};
     s.close();
     return row;
 }

@@ -29,6 +29,7 @@ public:
     struct PackByBarcode
     {
         QVariant PROD_ID, PACK; // PACK is the product's PACK1 or PACK2, by the barcode matched
+        QVariant IN_PACK;       // the product's purchasing unit
     };
     struct Product
     {

@@ -72,10 +72,11 @@ void ProductResolver::resolve(platform::Field &tempProdId, const QString &typed)
     // A created product's code is resolved like a typed one (an empty or unknown code leads to the
     // offer again, for as long as the user agrees) and becomes the line's code.
     QString code = typed;
+    m_priceCode.clear();
     while (!codeRule(code)) {
         // code is now the created product's: resolve it in the typed one's place
     }
-    priceSteps(code);
+    priceSteps(m_priceCode.isEmpty() ? code : m_priceCode);
     if (code != typed)
         tempProdId.setAsString(code);
 }
@@ -114,6 +115,11 @@ void ProductResolver::codeRuleMode0(const QString &code)
         // The product rule chose the unit before the line knew the product's packs; choosing it
         // again prices it by the pack's factor.
         l.V_UNIT->setAsString(m_matchedUnit);
+        // Quotations and promotions are kept under the product's code and priced in the unit that
+        // code is entered in, the purchasing unit: a barcode of that pack takes them as the code
+        // would (one of another pack keeps the pack's cost, as no price of that unit is known).
+        if (!m_matchedUnit.isEmpty() && m_matchedUnit == pack->IN_PACK.toString())
+            m_priceCode = pack->PROD_ID.toString();
         return;
     }
     m_prompter.warning(QStringLiteral("商品代號輸入錯誤..!"));

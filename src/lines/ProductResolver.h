@@ -7,7 +7,10 @@
 // among the inner and outer pack barcodes; in unit mode 1 among the products, then among the sale
 // packages, with the offer to create a product that does not exist. Other unit modes look up no
 // product. In every mode the supplier's quotation, the supplier's promotion and the stores' sale
-// promotion then propose their prices, each overwriting what came before.
+// promotion then propose their prices, each overwriting what came before. They are looked up by
+// the code typed, except for the barcode of a product's purchasing pack (IN_PACK) in unit mode 0:
+// that line is in the unit the product's own code enters it in, and is priced by the product's
+// own code, so that scanning the pack and typing the product propose the same price.
 #pragma once
 
 #include "lines/LineViewHooks.h"
@@ -87,6 +90,9 @@ private:
     std::unique_ptr<HeaderFields> m_h;
     std::unique_ptr<LineFields> m_l;
     QString m_matchedUnit;
+    // The code the price steps look up when it is not the code typed (a purchasing pack's
+    // barcode stands for its product); empty otherwise.
+    QString m_priceCode;
 };
 
 } // namespace lines

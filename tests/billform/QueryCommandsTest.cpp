@@ -430,7 +430,7 @@ TEST_F(QueryCommandsTest, SellingPackagesOpenOnFirstUseWithTheirFieldsAndLabels)
         labels.append(f->fieldName() + u'=' + f->displayLabel());
     EXPECT_EQ(labels, (QStringList{"PROD_ID=主商品代號", "SAL_BARCODE=銷售條碼", "SAL_NAME=銷售品名",
                                    "PACK_QTY=包裝數", "SAL_UNITNAME=單位", "SAL_PRICE=售價",
-                                   "STD_COST=標準成本", "VIP_PRICE=會員價", "CHG_DATE=CHG_DATE"}));
+                                   "STD_COST=標準成本", "VIP_PRICE=會員價", "CHG_DATE=異動日期"}));
     EXPECT_EQ(prodSale.fieldByName(QStringLiteral("PACK_QTY"))->dataType(), platform::FieldType::Integer);
     EXPECT_EQ(values(prodSale, "SAL_BARCODE"),
               column(QStringLiteral("SELECT SAL_BARCODE FROM PROD_SALE ORDER BY 1")));

@@ -15,6 +15,7 @@
 #include "data/BillDataSets.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBComboBox.h"
 #include "platform/dbwidgets/DBDateEdit.h"
 #include "platform/dbwidgets/DBEdit.h"
@@ -44,7 +45,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
 using platform::CdsField;
 using platform::CdsFieldType;
@@ -209,6 +212,25 @@ TEST_F(TFormDrovemarleTest, FormShowsTheBillKindCaptionTheDemoBillsAndThreePages
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(form->modalResult(), 0);
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.last().toStdString();
+}
+
+// The show step sets the number formats after the first bill is on screen: its totals show them
+// at once, not only after a move (the demo's totals have no decimals).
+TEST_F(TFormDrovemarleTest, FirstBillShowsItsTotalsInTheirFormats)
+{
+    openForm();
+    bool thousands = false;
+    for (const auto &[name, fieldName] : {std::pair{"bsSkinDBEdit5", "TOTAL_AMT"},
+                                          {"bsSkinDBEdit10", "TOTAL_TAX"},
+                                          {"bsSkinDBEdit11", "TOTAL_MONEY"},
+                                          {"bsSkinDBEdit3", "TOTAL_DISCOUNT"},
+                                          {"bsSkinDBEdit12", "SURPLUS"}}) {
+        const platform::Field *field = headers().fieldByName(QString::fromLatin1(fieldName));
+        EXPECT_EQ(field->displayFormat(), QStringLiteral("#,#0")) << fieldName;
+        EXPECT_EQ(control<platform::DBEdit>(name)->text(), field->displayText()) << fieldName;
+        thousands = thousands || std::abs(field->asFloat()) >= 1000;
+    }
+    EXPECT_TRUE(thousands) << "the first demo bill shows a total of four digits";
 }
 
 TEST_F(TFormDrovemarleTest, TabWalksTheHeaderInItsOrderIntoTheGrid)

@@ -154,8 +154,9 @@ TEST_F(SingleLookupTest, ResultColumnsAreTitledByFieldName)
     // column, CLOSE_ACCDATE the caller's third field.
     ASSERT_EQ(result.field(2)->fieldName(), QStringLiteral("PROVIDER_SNAME"));
     EXPECT_EQ(result.fieldByName(QStringLiteral("CLOSE_ACCDATE"))->displayLabel(), QStringLiteral("結帳日"));
+    // A column the caller's list lacks takes the table's own label for it.
     EXPECT_EQ(result.fieldByName(QStringLiteral("PROVIDER_SNAME"))->displayLabel(),
-              QStringLiteral("PROVIDER_SNAME"));
+              QStringLiteral("廠商簡稱"));
     EXPECT_EQ(result.fieldByName(QStringLiteral("PROVIDER_NAME"))->displayLabel(),
               QStringLiteral("廠商名稱"));
 }

@@ -5,6 +5,8 @@
 #include "TestPaths.h"
 #include "baseform/PowerTable.h"
 #include "billform/DrovemarleFormLogic.h"
+#include "billform/HeaderRules.h"
+#include "billform/QueryCommands.h"
 #include "billform/ui/DialogQueryDialogs.h"
 #include "billform/ui/TFormDrovemarle.h"
 #include "data/BillDataSets.h"
@@ -18,11 +20,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -137,4 +142,77 @@ TEST_F(BillFormLookupTest, FilterSearchInTheDialogReplacesTheBillListWithTheBill
     ASSERT_EQ(headers().recordCount(), 1);
     EXPECT_EQ(headers().fieldByName(QStringLiteral("MASTERBILLID"))->asString(), target);
     EXPECT_EQ(m_prompter.texts(), QStringList());
+}
+
+namespace {
+
+// The titles of a grid's visible columns that are their field's name.
+QStringList untitledColumns(const platform::DBGrid *grid)
+{
+    QStringList untitled;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const platform::Field *field = grid->columnField(c);
+        if (!field || grid->isColumnHidden(c))
+            continue;
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == field->fieldName())
+            untitled.append(field->fieldName());
+    }
+    return untitled;
+}
+
+// The entries of a dialog's field chooser that are the name of their field (the hidden list).
+QStringList untitledChoices(const QDialog *dialog)
+{
+    const auto *labels = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    const auto *names = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox2"));
+    if (!labels || !names)
+        return {QStringLiteral("no field chooser")};
+    QStringList untitled;
+    for (int i = 0; i < labels->count(); ++i)
+        if (labels->itemText(i) == names->itemText(i))
+            untitled.append(names->itemText(i));
+    return untitled;
+}
+
+} // namespace
+
+// Every list the form shows, and every lookup dialog it opens, before and after a search, titles its
+// columns and field choices with labels, never with a column name.
+TEST_F(BillFormLookupTest, EveryListTheFormAndItsDialogsShowIsTitledWithLabels)
+{
+    EXPECT_EQ(untitledColumns(m_form->lineGrid()), QStringList());
+    billform::DrovemarleFormLogic &logic = m_form->formLogic();
+    const QList<std::pair<const char *, std::function<void()>>> openers = {
+        {"主檔查詢", [&logic] { logic.queryCommands().N9Click(); }},
+        {"子檔查詢", [&logic] { logic.queryCommands().N10Click(); }},
+        {"包裝查詢", [&logic] { logic.queryCommands().MenuItem2Click(); }},
+        {"單品查詢", [&logic] { logic.queryCommands().MenuItem1Click(); }},
+        {"supplier search", [&logic] { logic.headerRules().wwDBLookupCombo1DblClick(); }},
+        {"project picker", [&logic] { logic.headerRules().bsSkinDBEdit14ButtonClick(); }},
+    };
+    for (const auto &[name, open] : openers) {
+        SCOPED_TRACE(name);
+        bool inspected = false;
+        QTimer::singleShot(0, [&inspected] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            const auto closeDialog = qScopeGuard([dialog] { dialog->reject(); });
+            auto *grid = dialog->findChild<platform::DBGrid *>(QStringLiteral("DBGrid1"));
+            ASSERT_NE(grid, nullptr);
+            ASSERT_GT(grid->columnCount(), 0);
+            EXPECT_EQ(untitledColumns(grid), QStringList()) << "as opened";
+            EXPECT_EQ(untitledChoices(dialog), QStringList()) << "as opened";
+            // A search that finds every row with a value in the first field: the result's own
+            // columns are shown.
+            dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(0);
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+            edit->setText(QStringLiteral("%"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(untitledColumns(grid), QStringList()) << "after a search";
+            EXPECT_EQ(untitledChoices(dialog), QStringList()) << "after a search";
+            inspected = true;
+        });
+        open();
+        EXPECT_TRUE(inspected);
+    }
 }

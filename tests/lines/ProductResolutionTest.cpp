@@ -124,6 +124,50 @@ TEST_F(ProductResolutionTest, PackBarcodeFillsTheLineWithThePackAsItsUnit)
     }
 }
 
+// A pack barcode and the product's code on the same unit propose the same price: P001's inner pack
+// is its purchasing unit, so the pack's barcode takes the quotation and promotion kept under the
+// product's code; the outer pack has no price of its own unit and keeps its cost.
+TEST_F(ProductResolutionTest, PurchasingPackBarcodeIsPricedAsTheProductsCode)
+{
+    execute({
+        QStringLiteral("INSERT INTO QUOT_SUB (PROVIDER_ID, TEMPPRODID, INI_DATE, IN_PRICE, SAL_PRICE) "
+                       "VALUES ('F1', 'P001', '2026/07/01', 115, 25)"),
+        QStringLiteral("INSERT INTO PSALE_MASTER (MASTERBILLID, INI_DATE, END_DATE) "
+                       "VALUES ('PS2', '2026/08/01', '2026/08/31')"),
+        QStringLiteral("INSERT INTO PSALE_SUB (MASTERBILLID, TEMPPRODID, PSALE_PRICE, VNEW_COST) "
+                       "VALUES ('PS2', 'P001', 29, 100)"),
+    });
+    const struct
+    {
+        const char *date;
+        const char *code;
+        const char *unit;
+        double bPrice;
+        QVariant salePrice;
+    } cases[] = {
+        {"2026/05/10", "P001", "盒", 120, kEmpty}, // no quotation yet: twelve at the cost of 10
+        {"2026/05/10", "14710000000018", "盒", 120, kEmpty},
+        {"2026/07/10", "P001", "盒", 115, 25.0},
+        {"2026/07/10", "14710000000018", "盒", 115, 25.0},
+        {"2026/07/10", "24710000000015", "箱", 600, kEmpty},
+        {"2026/08/10", "P001", "盒", 100, 29.0},
+        {"2026/08/10", "14710000000018", "盒", 100, 29.0},
+        {"2026/08/10", "24710000000015", "箱", 600, kEmpty},
+    };
+    for (const auto &c : cases) {
+        newBill(QStringLiteral("F1"), QString::fromLatin1(c.date), QStringLiteral("0"));
+        newLineWithCode(QString::fromLatin1(c.code));
+        EXPECT_EQ(lineMismatches({{"TEMPPRODID", QString::fromLatin1(c.code)},
+                                  {"PROD_ID", QStringLiteral("P001")},
+                                  {"V_UNIT", QString::fromUtf8(c.unit)},
+                                  {"B_PRICE", c.bPrice},
+                                  {"SALE_PRICE", c.salePrice}}),
+                  QStringList())
+            << c.date << " " << c.code;
+        m_sets->CDS_Instorage.cancel();
+    }
+}
+
 TEST_F(ProductResolutionTest, UnknownCodeKeepsTheLineAndSendsTheCursorBack)
 {
     newBill();

@@ -18,6 +18,7 @@ protected:
     void recordChanged(platform::Field *) override { m_edit->showField(); }
     void dataSetChanged() override { m_edit->showField(); }
     void dataSetScrolled() override { m_edit->showField(); }
+    void fieldDisplayChanged(platform::Field *) override { m_edit->showField(); }
 
 private:
     TSearchEdit *m_edit;

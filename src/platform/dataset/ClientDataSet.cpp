@@ -1345,6 +1345,15 @@ void ClientDataSet::notifyDataSetChanged()
             source->dataSetChanged();
 }
 
+void ClientDataSet::notifyFieldDisplayChanged(Field *field)
+{
+    if (m_disableCount > 0)
+        return; // enabling the controls shows everything again
+    for (DataSource *source : liveSources())
+        if (m_sources.contains(source))
+            source->fieldDisplayChanged(field);
+}
+
 void ClientDataSet::notifyScrolled()
 {
     if (m_disableCount > 0)

@@ -326,6 +326,7 @@ private:
     void notifyRecordChanged(Field *field);
     void notifyDataSetChanged();
     void notifyScrolled();
+    void notifyFieldDisplayChanged(Field *field);
     QList<DataSource *> liveSources() const;
     void addSource(DataSource *source);
     void removeSource(DataSource *source);

@@ -37,6 +37,9 @@ protected:
     virtual void dataSetChanged() {}
     // Another row became current, or bof/eof changed; the rows did not change.
     virtual void dataSetScrolled() {}
+    // The display format or label of field changed: what shows the field shows it again. Values,
+    // rows and state did not change.
+    virtual void fieldDisplayChanged(Field *field) {}
     // Write the value the control holds into its field.
     virtual void updateData() {}
 

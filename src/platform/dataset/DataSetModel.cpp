@@ -21,6 +21,7 @@ protected:
     void stateChanged() override { m_model->rowsChanged(); }
     void recordChanged(Field *field) override { m_model->fieldChanged(field); }
     void dataSetChanged() override { m_model->rowsChanged(); }
+    void fieldDisplayChanged(Field *field) override { m_model->fieldDisplayChanged(field); }
     void dataSetScrolled() override
     {
         // A move may have read rows the model does not show yet.
@@ -112,6 +113,17 @@ void DataSetModel::fieldChanged(Field *field)
     // Calculated fields may follow any field, so the whole row is read again.
     Q_UNUSED(field);
     Q_EMIT dataChanged(index(m_currentRow, 0), index(m_currentRow, int(m_columns.size()) - 1));
+}
+
+// A new format or label: the field's column is read again, its title and every cell.
+void DataSetModel::fieldDisplayChanged(Field *field)
+{
+    const int column = int(m_columns.indexOf(field));
+    if (column < 0)
+        return;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+    if (m_rows > 0)
+        Q_EMIT dataChanged(index(0, column), index(m_rows - 1, column), {Qt::DisplayRole});
 }
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const

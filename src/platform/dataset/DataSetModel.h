@@ -68,6 +68,7 @@ private:
     void syncCurrentRow();
     void rowsChanged();
     void fieldChanged(Field *field);
+    void fieldDisplayChanged(Field *field);
     bool guarded(const std::function<void()> &action);
 
     std::unique_ptr<Link> m_link;

@@ -102,6 +102,13 @@ void DataSource::scrolled()
         m_onDataChange(*this, nullptr);
 }
 
+void DataSource::fieldDisplayChanged(Field *field)
+{
+    for (DataLink *link : liveLinks())
+        if (m_links.contains(link))
+            link->fieldDisplayChanged(field);
+}
+
 void DataSource::updateData()
 {
     for (DataLink *link : liveLinks())

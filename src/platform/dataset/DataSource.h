@@ -59,6 +59,8 @@ private:
     void dataSetChanged();
     void scrolled();
     void updateData();
+    // Only the links show a field; the data-change handler is not told, as no data changed.
+    void fieldDisplayChanged(Field *field);
 
     ClientDataSet *m_dataSet = nullptr;
     DataSetState m_state = DataSetState::Inactive;

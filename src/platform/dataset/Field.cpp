@@ -52,7 +52,18 @@ void Field::setDisplayFormat(const QString &pattern)
     if (!NumberFormat::isValid(pattern))
         throw DataSetError(QStringLiteral("Display format %1 of field %2 is not a number format")
                                .arg(quoted(pattern), quoted(m_name)));
+    if (pattern == m_displayFormat)
+        return;
     m_displayFormat = pattern;
+    m_dataSet->notifyFieldDisplayChanged(this);
+}
+
+void Field::setDisplayLabel(const QString &label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    m_dataSet->notifyFieldDisplayChanged(this);
 }
 
 QVariant Field::value() const

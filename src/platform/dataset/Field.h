@@ -31,9 +31,10 @@ public:
     // Position in the data set's field list.
     int index() const { return m_index; }
 
-    // The title grids and lookup lists show; the field name until set.
+    // The title grids and lookup lists show; the field name until set. Setting a label or a
+    // format tells the controls and models that show the field, which show it again at once.
     QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
-    void setDisplayLabel(const QString &label) { m_label = label; }
+    void setDisplayLabel(const QString &label);
     // A number format such as "#,#0.00" (see NumberFormat); empty shows the plain number.
     // Throws DataSetError for a pattern NumberFormat does not understand.
     QString displayFormat() const { return m_displayFormat; }

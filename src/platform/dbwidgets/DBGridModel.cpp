@@ -26,6 +26,11 @@ DBGridModel::DBGridModel(QObject *parent)
                     Q_EMIT dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), columnCount() - 1),
                                        roles);
             });
+    // A field's label titles every column showing it that has no title of its own.
+    connect(m_source, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal && !m_effective.isEmpty())
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    });
     connect(m_source, &DataSetModel::currentRowChanged, this, &DBGridModel::currentRowChanged);
     connect(m_source, &DataSetModel::errorOccurred, this, &DBGridModel::errorOccurred);
 }

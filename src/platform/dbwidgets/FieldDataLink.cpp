@@ -197,6 +197,13 @@ void FieldDataLink::dataSetScrolled()
         refresh();
 }
 
+void FieldDataLink::fieldDisplayChanged(Field *field)
+{
+    // What the user is typing stays; it is shown in the new format once written.
+    if (field == m_field && !m_modified && !m_enteringEdit)
+        refresh();
+}
+
 void FieldDataLink::focusControlLater()
 {
     // Taking the focus back while it is being moved away confuses the move; wait for it to end.

@@ -82,6 +82,7 @@ protected:
     void recordChanged(Field *field) override;
     void dataSetChanged() override;
     void dataSetScrolled() override;
+    void fieldDisplayChanged(Field *field) override;
     void updateData() override;
 
 private:

@@ -84,8 +84,9 @@ void ScriptedQueryDialogs::runSearch(const Search &search, const QString &tableN
     const platform::Field *field = sourceDataSet.findField(search.fieldName);
     if (!field || field->isCalculated())
         throw scriptError("the dialog lists no field " + search.fieldName);
-    LastSearch run{dialogs::SearchCommand::search(tableName, field->fieldName()),
-                   dialogs::SearchCommand::pattern(search.match, search.text)};
+    const dialogs::QueryText query =
+        dialogs::SearchCommand::query(tableName, field->fieldName(), search.match, search.text);
+    LastSearch run{query.command, query.pattern};
     std::unique_ptr<data::Statement> statement = connection.prepare(run.command);
     statement->bind(dialogs::SearchCommand::patternParameter(), run.pattern);
     statement->open(connection.readTransaction());

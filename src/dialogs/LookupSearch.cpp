@@ -38,10 +38,11 @@ bool LookupSearch::search(const QString &chooserText, int chosenIndex)
         m_prompter.information(QStringLiteral("請選擇查詢條件!"));
         return false;
     }
-    const QString command = SearchCommand::search(m_table, m_chooser.names()[position], searchSuffix());
-    const QString pattern = SearchCommand::pattern(m_kind, m_searchText);
-    m_query.run(requireConnection(), command, {{SearchCommand::patternParameter(), pattern}}, &m_chooser);
-    m_last = {command, pattern};
+    const QueryText run =
+        SearchCommand::query(m_table, m_chooser.names()[position], m_kind, m_searchText, searchSuffix());
+    m_query.run(requireConnection(), run.command, {{SearchCommand::patternParameter(), run.pattern}},
+                &m_chooser);
+    m_last = run;
     if (m_query.dataSet().isEmpty()) {
         m_prompter.information(QStringLiteral("找不到該條件資料!"));
         return false;

@@ -36,6 +36,23 @@ QString SearchCommand::search(const QString &table, const QString &field, const 
         .arg(identifier(table), identifier(field), patternParameter(), suffix);
 }
 
+// Cast the same way: without it the parameter takes the field's width and a text longer than the
+// field fails as truncated instead of matching nothing.
+QString SearchCommand::startingWith(const QString &table, const QString &field, const QString &suffix)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 STARTING WITH CAST(:%3 AS VARCHAR(8191))%4")
+        .arg(identifier(table), identifier(field), patternParameter(), suffix);
+}
+
+QueryText SearchCommand::query(const QString &table, const QString &field, MatchKind kind,
+                               const QString &text, const QString &suffix)
+{
+    const bool wildcard = text.contains(u'%') || text.contains(u'_');
+    if (kind == MatchKind::Prefix && !wildcard)
+        return {startingWith(table, field, suffix), text};
+    return {search(table, field, suffix), pattern(kind, text)};
+}
+
 QString SearchCommand::unfiltered(const QString &table, const QString &condition)
 {
     QString sql = QStringLiteral("SELECT * FROM %1").arg(identifier(table));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs/MatchKind.h"
+#include "dialogs/QueryText.h"
 
 #include <QString>
 
@@ -28,6 +29,16 @@ public:
     // All columns of table where field matches :PATTERN, followed by the caller's fixed suffix
     // (such as " and FLAG = '商品' ORDER BY PROD_ID").
     static QString search(const QString &table, const QString &field, const QString &suffix = QString());
+    // All columns of table where field begins with :PATTERN (the text itself), then the suffix.
+    static QString startingWith(const QString &table, const QString &field,
+                                const QString &suffix = QString());
+
+    // The search for the text with the match kind, as the command and the value to bind. A prefix
+    // with no wildcard in it (% or _) runs as STARTING WITH the text: the same rows as LIKE with
+    // the text and "%", and the field's index can serve it, which a LIKE on a bound pattern never
+    // does. Every other search is the LIKE of search() with pattern().
+    static QueryText query(const QString &table, const QString &field, MatchKind kind, const QString &text,
+                           const QString &suffix = QString());
 
     // All columns of table with the caller's fixed condition (such as "where FLAG = '商品'").
     static QString unfiltered(const QString &table, const QString &condition);

@@ -272,6 +272,39 @@ TEST_F(QueryCommandsTest, FilterSearchTakesTheUsersTextAsAPatternOnly)
     EXPECT_LT(headers().recordCount(), before);
 }
 
+// The filter by a supplier prefix reloads the list with the bills of the prefix's LIKE form, run
+// as STARTING WITH when no wildcard was typed.
+TEST_F(QueryCommandsTest, FilterSearchByAPrefixListsTheBillsOfItsLikeForm)
+{
+    openForm();
+    const struct
+    {
+        const char *text;
+        bool startingWith;
+        bool found; // some bill matches
+    } cases[] = {{"F00", true, true},
+                 {"F0_1", false, true},
+                 {"F%1", false, true},
+                 {"", true, true},
+                 {"F001F001F001F001", true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        QStringList expected = column(QStringLiteral("SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE "
+                                                     "PROVIDER_ID LIKE CAST(:P AS VARCHAR(8191))"),
+                                      {{QStringLiteral("P"), text + u'%'}});
+        expected.sort();
+        EXPECT_EQ(!expected.isEmpty(), c.found);
+        dialogs.answerSearchAndConfirm({QStringLiteral("PROVIDER_ID"), Match::Prefix, text});
+        logic->N12Click();
+        QStringList listed = values(headers(), "MASTERBILLID");
+        listed.sort();
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(dialogs.lastSearch().command.contains(QStringLiteral(" STARTING WITH ")), c.startingWith);
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
 TEST_F(QueryCommandsTest, LineSearchOnAProductCodeFindsTheLinesOfEveryBillAndMovesToAnOwnerInTheList)
 {
     openForm();

@@ -146,6 +146,59 @@ TEST_F(SingleLookupTest, PatternsLongerThanTheFieldMatchInsteadOfFailing)
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 }
 
+// A prefix search finds the rows of its LIKE form, whether it runs as STARTING WITH (no wildcard
+// typed, so the field's index can serve it) or as that LIKE (a typed % or _ keeps its meaning).
+TEST_F(SingleLookupTest, PrefixSearchesFindTheRowsOfTheirLikeForm)
+{
+    const struct
+    {
+        const char *name;
+        const char16_t *label;
+        const char *field;
+        QString text;
+        bool startingWith;
+    } cases[] = {
+        {"plain prefix", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1"), true},
+        {"prefix with %", u"廠商代號", "PROVIDER_ID", QStringLiteral("A%0"), false},
+        {"prefix with _", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1_"), false},
+        {"empty", u"廠商代號", "PROVIDER_ID", QString(), true},
+        {"longer than the field", u"廠商代號", "PROVIDER_ID", QStringLiteral("A10A10A10A10A10"), true},
+        {"the field's full width", u"廠商代號", "PROVIDER_ID", QStringLiteral("XA10000000"), true},
+        {"other case", u"廠商代號", "PROVIDER_ID", QStringLiteral("a1"), true},
+        {"trailing space", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1 "), true},
+        {"Chinese text", u"廠商名稱", "PROVIDER_NAME", QStringLiteral("甲一"), true},
+        {"Chinese text longer than the field", u"廠商名稱", "PROVIDER_NAME", QString(60, u'甲'), true},
+        {"a typed % in a name", u"廠商名稱", "PROVIDER_NAME", QStringLiteral("50%"), false},
+        {"a quote", u"廠商名稱", "PROVIDER_NAME", QStringLiteral("x' OR"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<data::Statement> like = m_db.browsing().prepare(
+            QStringLiteral("SELECT PROVIDER_ID FROM PROVIDER WHERE %1 LIKE CAST(:P AS VARCHAR(8191))")
+                .arg(QLatin1String(c.field)));
+        like->bind(QStringLiteral("P"), c.text + u'%');
+        like->open(m_db.browsing().readTransaction());
+        QStringList expected;
+        while (like->next())
+            expected.append(like->text(QStringLiteral("PROVIDER_ID")));
+        expected.sort();
+
+        m_prompter.clear();
+        const QStringList found = search(QString::fromUtf16(c.label), MatchKind::Prefix, c.text);
+        if (expected.isEmpty()) {
+            EXPECT_EQ(m_prompter.texts(), QStringList{QStringLiteral("找不到該條件資料!")});
+            EXPECT_TRUE(m_lookup.queryDataSet().isEmpty());
+        } else {
+            EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.texts().join(u'|').toStdString();
+            EXPECT_EQ(found, expected);
+        }
+        const dialogs::QueryText last = m_lookup.queryText();
+        EXPECT_EQ(last.command.contains(QStringLiteral(" STARTING WITH ")), c.startingWith)
+            << last.command.toStdString();
+        EXPECT_EQ(last.pattern, c.startingWith ? c.text : c.text + u'%');
+    }
+}
+
 TEST_F(SingleLookupTest, ResultColumnsAreTitledByFieldName)
 {
     search(QStringLiteral("廠商名稱"), MatchKind::Prefix, QStringLiteral("甲"));

@@ -85,14 +85,15 @@ AverageCostUpdate::Outcome AverageCostUpdate::run(platform::ClientDataSet &lines
             moving.insert(list.text(QStringLiteral("PROD_ID")));
     }
     Statements statements{
-        {transaction, kProductSql},      {transaction, kSetProductSql},    {transaction, kSetLinesSql},
-        {transaction, kDeleteDayAvgSql}, {transaction, kInsertDayAvgSql},  {transaction, kSavepointSql},
+        {transaction, kProductSql},      {transaction, kSetProductSql},   {transaction, kSetLinesSql},
+        {transaction, kDeleteDayAvgSql}, {transaction, kInsertDayAvgSql}, {transaction, kSavepointSql},
         {transaction, kRollbackSql},     {transaction, kReleaseSql},
     };
-    const Fields fields{lines.fieldByName(QStringLiteral("PROD_ID")),  lines.fieldByName(QStringLiteral("QTY")),
-                        lines.fieldByName(QStringLiteral("give_qty")), lines.fieldByName(QStringLiteral("net_cost")),
-                        lines.fieldByName(QStringLiteral("STD_COST")), lines.fieldByName(QStringLiteral("MASTERBILLID")),
-                        lines.fieldByName(QStringLiteral("BILL_DATE"))};
+    const Fields fields{
+        lines.fieldByName(QStringLiteral("PROD_ID")),  lines.fieldByName(QStringLiteral("QTY")),
+        lines.fieldByName(QStringLiteral("give_qty")), lines.fieldByName(QStringLiteral("net_cost")),
+        lines.fieldByName(QStringLiteral("STD_COST")), lines.fieldByName(QStringLiteral("MASTERBILLID")),
+        lines.fieldByName(QStringLiteral("BILL_DATE"))};
 
     // N_AVG is written once per product, after its last line, with the value the last line that
     // computed one left (each earlier line would only have been overwritten by the next).
@@ -130,8 +131,9 @@ AverageCostUpdate::Outcome AverageCostUpdate::run(platform::ClientDataSet &lines
 }
 
 std::optional<double> AverageCostUpdate::updateLine(data::Transaction &transaction, Statements &statements,
-                                                    const Fields &fields, const platform::ClientDataSet &lines,
-                                                    int row, const QString &code, bool newBill, int costTax)
+                                                    const Fields &fields,
+                                                    const platform::ClientDataSet &lines, int row,
+                                                    const QString &code, bool newBill, int costTax)
 {
     bool inSavepoint = false;
     try {
@@ -159,7 +161,8 @@ std::optional<double> AverageCostUpdate::updateLine(data::Transaction &transacti
         statements.setProduct.execute(transaction);
         if (newBill) {
             const QString date = fields.billDate->textOf(lines.viewValue(row, fields.billDate));
-            statements.deleteDayAvg.bind(QStringLiteral("PROD_ID"), code).bind(QStringLiteral("CHG_DATE"), date);
+            statements.deleteDayAvg.bind(QStringLiteral("PROD_ID"), code)
+                .bind(QStringLiteral("CHG_DATE"), date);
             statements.deleteDayAvg.execute(transaction);
             statements.insertDayAvg.bind(QStringLiteral("PROD_ID"), code)
                 .bind(QStringLiteral("CHG_DATE"), date)

@@ -25,12 +25,12 @@
 namespace data {
 class Transaction;
 class WritingConnection;
-}
+} // namespace data
 
 namespace platform {
 class ClientDataSet;
 class Field;
-}
+} // namespace platform
 
 namespace bill {
 
@@ -73,8 +73,8 @@ private:
     // One line's new average written to PRODUCT and, for a new bill, TEMP_DAYAVG; nothing when
     // the line is left alone or failed (its writes taken back).
     static std::optional<double> updateLine(data::Transaction &transaction, Statements &statements,
-                                            const Fields &fields, const platform::ClientDataSet &lines, int row,
-                                            const QString &code, bool newBill, int costTax);
+                                            const Fields &fields, const platform::ClientDataSet &lines,
+                                            int row, const QString &code, bool newBill, int costTax);
     static void writeLineAverages(data::Transaction &transaction, Statements &statements, const QString &code,
                                   const QString &billId, double value);
 

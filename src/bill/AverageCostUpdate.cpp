@@ -26,6 +26,11 @@ const QString kDeleteDayAvgSql =
     QStringLiteral("DELETE FROM TEMP_DAYAVG WHERE PROD_ID = :PROD_ID AND CHG_DATE = :CHG_DATE");
 const QString kInsertDayAvgSql = QStringLiteral(
     "INSERT INTO TEMP_DAYAVG(PROD_ID,CHG_DATE,AVG_COST) VALUES\n(:PROD_ID,:CHG_DATE,:AVG_COST)");
+// A day's average this update has already replaced is set again in place: deleting and inserting
+// the same key over and over in one transaction costs the engine time that grows with every round
+// (a 2,000-line bill of one product spent most of a second on it), and the row ends the same.
+const QString kSetDayAvgSql = QStringLiteral(
+    "UPDATE TEMP_DAYAVG SET AVG_COST = :AVG_COST WHERE PROD_ID = :PROD_ID AND CHG_DATE = :CHG_DATE");
 
 double roundToCents(double value)
 {
@@ -86,8 +91,8 @@ AverageCostUpdate::Outcome AverageCostUpdate::run(platform::ClientDataSet &lines
     }
     Statements statements{
         {transaction, kProductSql},      {transaction, kSetProductSql},   {transaction, kSetLinesSql},
-        {transaction, kDeleteDayAvgSql}, {transaction, kInsertDayAvgSql}, {transaction, kSavepointSql},
-        {transaction, kRollbackSql},     {transaction, kReleaseSql},
+        {transaction, kDeleteDayAvgSql}, {transaction, kInsertDayAvgSql}, {transaction, kSetDayAvgSql},
+        {transaction, kSavepointSql},    {transaction, kRollbackSql},     {transaction, kReleaseSql},
     };
     const Fields fields{
         lines.fieldByName(QStringLiteral("PROD_ID")),  lines.fieldByName(QStringLiteral("QTY")),
@@ -159,17 +164,29 @@ std::optional<double> AverageCostUpdate::updateLine(data::Transaction &transacti
         inSavepoint = true;
         statements.setProduct.bind(QStringLiteral("AVG_COST"), *v).bind(QStringLiteral("PROD_ID"), code);
         statements.setProduct.execute(transaction);
+        std::optional<DayKey> dayWritten;
         if (newBill) {
             const QString date = fields.billDate->textOf(lines.viewValue(row, fields.billDate));
-            statements.deleteDayAvg.bind(QStringLiteral("PROD_ID"), code)
-                .bind(QStringLiteral("CHG_DATE"), date);
-            statements.deleteDayAvg.execute(transaction);
-            statements.insertDayAvg.bind(QStringLiteral("PROD_ID"), code)
-                .bind(QStringLiteral("CHG_DATE"), date)
-                .bind(QStringLiteral("AVG_COST"), *v);
-            statements.insertDayAvg.execute(transaction);
+            const DayKey key{code, date};
+            if (statements.daysWritten.contains(key)) {
+                statements.setDayAvg.bind(QStringLiteral("AVG_COST"), *v)
+                    .bind(QStringLiteral("PROD_ID"), code)
+                    .bind(QStringLiteral("CHG_DATE"), date);
+                statements.setDayAvg.execute(transaction);
+            } else {
+                statements.deleteDayAvg.bind(QStringLiteral("PROD_ID"), code)
+                    .bind(QStringLiteral("CHG_DATE"), date);
+                statements.deleteDayAvg.execute(transaction);
+                statements.insertDayAvg.bind(QStringLiteral("PROD_ID"), code)
+                    .bind(QStringLiteral("CHG_DATE"), date)
+                    .bind(QStringLiteral("AVG_COST"), *v);
+                statements.insertDayAvg.execute(transaction);
+                dayWritten = key;
+            }
         }
         statements.release.execute(transaction);
+        if (dayWritten)
+            statements.daysWritten.insert(*dayWritten);
         return v;
     } catch (const data::FbError &error) {
         // One line's failure takes back that line's writes only. A connection that is gone
@@ -191,18 +208,16 @@ std::optional<double> AverageCostUpdate::updateLine(data::Transaction &transacti
 void AverageCostUpdate::writeLineAverages(data::Transaction &transaction, Statements &statements,
                                           const QString &code, const QString &billId, double value)
 {
-    statements.savepoint.execute(transaction);
+    // One statement: a failure takes back only what it did itself, so it needs no savepoint.
     try {
         statements.setLines.bind(QStringLiteral("N_AVG"), value)
             .bind(QStringLiteral("PROD_ID"), code)
             .bind(QStringLiteral("MASTERBILLID"), billId);
         statements.setLines.execute(transaction);
-        statements.release.execute(transaction);
     } catch (const data::FbError &error) {
         // The lines keep their N_AVG; the product's average cost stays as its lines left it.
         if (error.isConnectionLost())
             throw;
-        statements.rollback.execute(transaction);
     }
 }
 

@@ -14,13 +14,17 @@
 // all together or not at all; each line writes inside a savepoint of its own. A failing line (no
 // product, an empty NOW_QTY, P + X = 0, a database error such as a row another workstation holds,
 // which fails at once rather than waiting) is rolled back to its savepoint and passed over
-// silently; the others go on. N_AVG of a product's lines is written once, after its last line.
+// silently; the others go on. N_AVG of a product's lines is written once, after its last line,
+// and a day's average already replaced by an earlier line of the product is set again in place:
+// the rows end as if every line had written them.
 #pragma once
 
 #include "data/Statement.h"
 
+#include <QSet>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace data {
 class Transaction;
@@ -61,10 +65,13 @@ public:
     static QString stockMovementSql();
 
 private:
+    using DayKey = std::pair<QString, QString>; // PROD_ID, CHG_DATE
     struct Statements
     {
-        data::Statement product, setProduct, setLines, deleteDayAvg, insertDayAvg;
+        data::Statement product, setProduct, setLines, deleteDayAvg, insertDayAvg, setDayAvg;
         data::Statement savepoint, rollback, release;
+        // The day's averages this update has replaced (a line kept, so the row is ours now).
+        QSet<DayKey> daysWritten = {};
     };
     struct Fields
     {

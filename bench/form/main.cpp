@@ -338,9 +338,12 @@ void filterSearches(const QString &dir)
         Form form(host);
         form.logic.FormShow();
         RawFilter raw(store);
-        const dialogs::QueryText search =
+        // The dialog's last search, as the filter runs it again.
+        const dialogs::QueryText search = dialogs::SearchCommand::indexed(
             dialogs::SearchCommand::query(QStringLiteral("INSTORAGEBK_MASTER"), QStringLiteral("PROVIDER_ID"),
-                                          dialogs::MatchKind::Prefix, store.supplier);
+                                          dialogs::MatchKind::Prefix, store.supplier));
+        if (!search.command.contains(QStringLiteral(" STARTING WITH ")))
+            throw std::runtime_error("the filter search would not run through the index");
         std::vector<double> measured, floor;
         for (int r = -1; r < repetitions(21); ++r) {
             int rows = 0;

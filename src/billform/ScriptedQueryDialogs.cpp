@@ -86,9 +86,10 @@ void ScriptedQueryDialogs::runSearch(const Search &search, const QString &tableN
         throw scriptError("the dialog lists no field " + search.fieldName);
     const dialogs::QueryText query =
         dialogs::SearchCommand::query(tableName, field->fieldName(), search.match, search.text);
-    LastSearch run{query.command, query.pattern};
-    std::unique_ptr<data::Statement> statement = connection.prepare(run.command);
-    statement->bind(dialogs::SearchCommand::patternParameter(), run.pattern);
+    const LastSearch run{query.command, query.pattern};
+    const dialogs::QueryText indexed = dialogs::SearchCommand::indexed(query);
+    std::unique_ptr<data::Statement> statement = connection.prepare(indexed.command);
+    statement->bind(dialogs::SearchCommand::patternParameter(), indexed.pattern);
     statement->open(connection.readTransaction());
     m_result.close();
     m_result.open(std::make_unique<data::StatementResult>(std::move(statement)));

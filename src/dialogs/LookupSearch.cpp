@@ -38,11 +38,12 @@ bool LookupSearch::search(const QString &chooserText, int chosenIndex)
         m_prompter.information(QStringLiteral("請選擇查詢條件!"));
         return false;
     }
-    const QueryText run =
+    const QueryText last =
         SearchCommand::query(m_table, m_chooser.names()[position], m_kind, m_searchText, searchSuffix());
+    const QueryText run = SearchCommand::indexed(last);
     m_query.run(requireConnection(), run.command, {{SearchCommand::patternParameter(), run.pattern}},
                 &m_chooser);
-    m_last = run;
+    m_last = last;
     if (m_query.dataSet().isEmpty()) {
         m_prompter.information(QStringLiteral("找不到該條件資料!"));
         return false;

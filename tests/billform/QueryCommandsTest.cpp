@@ -5,6 +5,7 @@
 #include "billform/QueryCommands.h"
 
 #include "DemoBuilder.h"
+#include "EngineStatements.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ScriptedQueryDialogs.h"
@@ -272,8 +273,8 @@ TEST_F(QueryCommandsTest, FilterSearchTakesTheUsersTextAsAPatternOnly)
     EXPECT_LT(headers().recordCount(), before);
 }
 
-// The filter by a supplier prefix reloads the list with the bills of the prefix's LIKE form, run
-// as STARTING WITH when no wildcard was typed.
+// The filter by a supplier prefix reloads the list with the bills of the prefix's LIKE form; the
+// engine is given STARTING WITH when no wildcard was typed, LIKE otherwise.
 TEST_F(QueryCommandsTest, FilterSearchByAPrefixListsTheBillsOfItsLikeForm)
 {
     openForm();
@@ -282,11 +283,12 @@ TEST_F(QueryCommandsTest, FilterSearchByAPrefixListsTheBillsOfItsLikeForm)
         const char *text;
         bool startingWith;
         bool found; // some bill matches
-    } cases[] = {{"F00", true, true},
-                 {"F0_1", false, true},
+    } cases[] = {{"F0_1", false, true},
                  {"F%1", false, true},
+                 {"F00", true, true},
                  {"", true, true},
                  {"F001F001F001F001", true, false}};
+    bool indexedSoFar = false;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromLatin1(c.text);
@@ -300,7 +302,16 @@ TEST_F(QueryCommandsTest, FilterSearchByAPrefixListsTheBillsOfItsLikeForm)
         QStringList listed = values(headers(), "MASTERBILLID");
         listed.sort();
         EXPECT_EQ(listed, expected);
-        EXPECT_EQ(dialogs.lastSearch().command.contains(QStringLiteral(" STARTING WITH ")), c.startingWith);
+        EXPECT_EQ(dialogs.lastSearch().pattern, text + u'%');
+        // The dialog's own search gone, what is left is the list's statement: one text serves every
+        // plain prefix.
+        dialogs.closeSearchQuery();
+        indexedSoFar = indexedSoFar || c.startingWith;
+        EXPECT_EQ(testsupport::engineStatementsContaining(
+                      logic->browsingConnection().attachment(),
+                      QStringLiteral("FROM INSTORAGEBK_MASTER WHERE PROVIDER_ID STARTING WITH"))
+                      .size(),
+                  indexedSoFar ? 1 : 0);
     }
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }

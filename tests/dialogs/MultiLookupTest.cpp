@@ -79,7 +79,7 @@ TEST_F(MultiLookupTest, SearchesKeepToTheCallersSuffix)
     EXPECT_EQ(shownCodes(), QStringList({QStringLiteral("A1"), QStringLiteral("A10")}));
     EXPECT_EQ(m_lookup.queryText().command,
               QStringLiteral(
-                  "SELECT * FROM PRODUCT WHERE PROD_ID STARTING WITH CAST(:PATTERN AS VARCHAR(8191)) and FLAG = '商品' ORDER BY PROD_ID"));
+                  "SELECT * FROM PRODUCT WHERE PROD_ID LIKE CAST(:PATTERN AS VARCHAR(8191)) and FLAG = '商品' ORDER BY PROD_ID"));
 
     m_lookup.reset();
     EXPECT_TRUE(m_lookup.searchText().isEmpty());

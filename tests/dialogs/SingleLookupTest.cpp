@@ -4,6 +4,7 @@
 // that find exactly the rows their LIKE pattern matches and change nothing.
 #include "dialogs/SingleLookup.h"
 
+#include "EngineStatements.h"
 #include "LookupDatabase.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
@@ -146,8 +147,9 @@ TEST_F(SingleLookupTest, PatternsLongerThanTheFieldMatchInsteadOfFailing)
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 }
 
-// A prefix search finds the rows of its LIKE form, whether it runs as STARTING WITH (no wildcard
-// typed, so the field's index can serve it) or as that LIKE (a typed % or _ keeps its meaning).
+// A prefix search finds the rows of its LIKE form, whether the engine runs it as STARTING WITH (no
+// wildcard typed, so the field's index can serve it) or as that LIKE (a typed % or _ keeps its
+// meaning); the last search the dialog gives back is the LIKE form either way.
 TEST_F(SingleLookupTest, PrefixSearchesFindTheRowsOfTheirLikeForm)
 {
     const struct
@@ -160,6 +162,7 @@ TEST_F(SingleLookupTest, PrefixSearchesFindTheRowsOfTheirLikeForm)
     } cases[] = {
         {"plain prefix", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1"), true},
         {"prefix with %", u"廠商代號", "PROVIDER_ID", QStringLiteral("A%0"), false},
+        {"prefix ending in %", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1%"), false},
         {"prefix with _", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1_"), false},
         {"empty", u"廠商代號", "PROVIDER_ID", QString(), true},
         {"longer than the field", u"廠商代號", "PROVIDER_ID", QStringLiteral("A10A10A10A10A10"), true},
@@ -173,14 +176,16 @@ TEST_F(SingleLookupTest, PrefixSearchesFindTheRowsOfTheirLikeForm)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<data::Statement> like = m_db.browsing().prepare(
-            QStringLiteral("SELECT PROVIDER_ID FROM PROVIDER WHERE %1 LIKE CAST(:P AS VARCHAR(8191))")
-                .arg(QLatin1String(c.field)));
-        like->bind(QStringLiteral("P"), c.text + u'%');
-        like->open(m_db.browsing().readTransaction());
         QStringList expected;
-        while (like->next())
-            expected.append(like->text(QStringLiteral("PROVIDER_ID")));
+        {
+            std::unique_ptr<data::Statement> like = m_db.browsing().prepare(
+                QStringLiteral("SELECT PROVIDER_ID FROM PROVIDER WHERE %1 LIKE CAST(:P AS VARCHAR(8191))")
+                    .arg(QLatin1String(c.field)));
+            like->bind(QStringLiteral("P"), c.text + u'%');
+            like->open(m_db.browsing().readTransaction());
+            while (like->next())
+                expected.append(like->text(QStringLiteral("PROVIDER_ID")));
+        }
         expected.sort();
 
         m_prompter.clear();
@@ -192,10 +197,16 @@ TEST_F(SingleLookupTest, PrefixSearchesFindTheRowsOfTheirLikeForm)
             EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.texts().join(u'|').toStdString();
             EXPECT_EQ(found, expected);
         }
+        // What the engine was given, as the attachment's statements list it.
+        const QStringList ran = testsupport::engineStatementsContaining(
+            m_db.browsing().attachment(),
+            QStringLiteral("FROM PROVIDER WHERE %1").arg(QLatin1String(c.field)));
+        ASSERT_EQ(ran.size(), 1) << ran.join(u'|').toStdString();
+        EXPECT_EQ(ran.front().contains(QStringLiteral(" STARTING WITH ")), c.startingWith)
+            << ran.front().toStdString();
         const dialogs::QueryText last = m_lookup.queryText();
-        EXPECT_EQ(last.command.contains(QStringLiteral(" STARTING WITH ")), c.startingWith)
-            << last.command.toStdString();
-        EXPECT_EQ(last.pattern, c.startingWith ? c.text : c.text + u'%');
+        EXPECT_TRUE(last.command.contains(QStringLiteral(" LIKE "))) << last.command.toStdString();
+        EXPECT_EQ(last.pattern, c.text + u'%');
     }
 }
 

@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -467,8 +468,6 @@ int main(int argc, char **argv)
             {tiny ? "avgcost_200_one_product" : "avgcost_2000_one_product", &bills[3]}};
         rawfb::Database rawClient(database.toStdString());
         bill::AverageCostUpdate averages(writing);
-        // The save runs the update on the attachment its write has open, as the floor has its own.
-        const data::WritingConnection::Lease attached = writing.use();
         for (const AverageRun &run : averageRuns) {
             if (!wanted(run.name))
                 continue;
@@ -481,12 +480,17 @@ int main(int argc, char **argv)
                 const double f = timeMs([&] { averageCostsRaw(rawClient, big); });
                 const QList<QVariant> floorRows = averageRows(raw, big);
                 resetAverages(raw);
+                // A save runs the update on the attachment its bill write opened, as the floor has
+                // its own open; ending it belongs to the save.
+                std::optional<data::WritingConnection::Lease> attached;
+                attached.emplace(writing);
                 const double m = timeMs([&] {
                     const bill::AverageCostUpdate::Outcome o =
                         averages.run(sets.CDS_InstorageSub, big.billId, true, 0);
                     if (o.updated != int(big.lines.size()))
                         throw std::runtime_error("the average-cost update passed over lines");
                 });
+                attached.reset();
                 if (averageRows(raw, big) != floorRows)
                     throw std::runtime_error("the update and its floor leave different rows");
                 if (r >= 0) {

@@ -2,10 +2,13 @@
 // data sets with the line rules bound (every line re-posted, the write in one transaction, the
 // accounting link), against the engine floor measured in the same run: the same deletes and
 // inserts prepared and run raw in one transaction on an open attachment. The average-cost update
-// of a 1,000-line new bill is measured on its own, against the same statements run raw, each in
-// a transaction of its own. Each measure prints one BENCH line. --tiny runs each measure once
-// (the test run's check that none has rotted).
+// of a new bill is measured on its own, for 1,000 lines of as many products and 2,000 lines of one
+// product, against a floor written on the client library alone (one transaction, a savepoint per
+// line, statements prepared once) that leaves the same rows, checked after every round. Each
+// measure prints one BENCH line. --tiny runs each measure once (the test run's check that none has
+// rotted).
 #include "BenchTiming.h"
+#include "RawFirebird.h"
 #include "bill/AverageCostUpdate.h"
 #include "bill/BillSaving.h"
 #include "data/Attachment.h"
@@ -32,8 +35,12 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -118,7 +125,8 @@ QVariant fitted(const QString &text, const QList<data::RecordField> &fields, con
     return text;
 }
 
-RawBill makeBill(int lineCount)
+// A bill of lineCount lines spread over `products` products (line i has product i % products).
+RawBill makeBill(int lineCount, int products = kProducts)
 {
     RawBill bill;
     bill.billId = billIdOf(lineCount);
@@ -146,7 +154,7 @@ RawBill makeBill(int lineCount)
     const QList<QString> columns = storedColumns(data::BillRecords::lineFields());
     for (int i = 0; i < lineCount; ++i) {
         QList<QVariant> row;
-        const QString prodId = QStringLiteral("P%1").arg(i % kProducts + 1, 5, 10, QLatin1Char('0'));
+        const QString prodId = QStringLiteral("P%1").arg(i % products + 1, 5, 10, QLatin1Char('0'));
         for (const QString &c : columns) {
             QVariant v;
             if (c == QLatin1String("MASTERBILLID"))
@@ -231,53 +239,135 @@ void writeRaw(data::Attachment &db, const RawBill &bill)
     t.commit();
 }
 
-// The average-cost floor: per line the product read, the three updates and the day's average,
-// each in a transaction of its own.
-void averageCostsRaw(data::Attachment &db, const RawBill &bill)
+// The average-cost floor on the client library alone: a new bill's update in one transaction, a
+// savepoint per line, every statement prepared once; each line reads its product, computes the
+// new average (Cost_Tax 0: the net cost) and writes it to PRODUCT and the day's average (replaced
+// by the first line of the product and day, set in place by the later ones), and the lines' N_AVG
+// is written once per product after its last line. The same final rows as the module's update.
+void averageCostsRaw(rawfb::Database &db, const RawBill &bill)
 {
-    data::Transaction prepare(db);
-    data::Statement read(prepare, QStringLiteral("SELECT NOW_QTY, AVG_COST FROM PRODUCT WHERE PROD_ID = :P"));
-    data::Statement product(prepare, QStringLiteral("UPDATE PRODUCT SET AVG_COST = :A WHERE PROD_ID = :P"));
-    data::Statement lines(
-        prepare,
-        QStringLiteral("UPDATE INSTORAGEBK_SUB SET N_AVG = :A WHERE PROD_ID = :P AND MASTERBILLID = :M"));
-    data::Statement deleteDay(prepare,
-                              QStringLiteral("DELETE FROM TEMP_DAYAVG WHERE PROD_ID = :P AND CHG_DATE = :D"));
-    data::Statement insertDay(
-        prepare, QStringLiteral("INSERT INTO TEMP_DAYAVG(PROD_ID,CHG_DATE,AVG_COST) VALUES (:P,:D,:A)"));
-    prepare.commit();
-    static const int prodColumn =
-        storedColumns(data::BillRecords::lineFields()).indexOf(QStringLiteral("PROD_ID"));
-    auto alone = [&](data::Statement &s) {
-        data::Transaction t(db);
-        s.execute(t);
-        t.commit();
-    };
-    for (const QList<QVariant> &row : bill.lines) {
-        const QString prodId = row[prodColumn].toString();
-        double avg = 0;
-        {
-            data::Transaction t(db);
-            read.bind(QStringLiteral("P"), prodId);
-            read.open(t);
-            if (read.next())
-                avg = read.number(QStringLiteral("AVG_COST"));
-            read.close();
-            t.commit();
+    static const QList<QString> columns = storedColumns(data::BillRecords::lineFields());
+    static const int prodColumn = columns.indexOf(QStringLiteral("PROD_ID"));
+    static const int qtyColumn = columns.indexOf(QStringLiteral("QTY"));
+    static const int giveColumn = columns.indexOf(QStringLiteral("GIVE_QTY"));
+    static const int costColumn = columns.indexOf(QStringLiteral("NET_COST"));
+    static const int dateColumn = columns.indexOf(QStringLiteral("BILL_DATE"));
+    rawfb::Status &st = db.status();
+
+    using rawfb::Message;
+    Message code(st, {Message::text(80)});
+    Message stock(st, {Message::number(), Message::number()});
+    Message setProduct(st, {Message::number(), Message::text(80)});
+    Message setLines(st, {Message::number(), Message::text(80), Message::text(80)});
+    Message day(st, {Message::text(80), Message::text(40)});
+    Message newDay(st, {Message::text(80), Message::text(40), Message::number()});
+    Message sameDay(st, {Message::number(), Message::text(80), Message::text(40)});
+    std::set<std::pair<std::string, std::string>> daysWritten;
+
+    Firebird::ITransaction *t = db.start(true);
+    Firebird::IStatement *read = db.prepare(t, "SELECT NOW_QTY, AVG_COST FROM PRODUCT WHERE PROD_ID = ?");
+    Firebird::IStatement *product = db.prepare(t, "UPDATE PRODUCT SET AVG_COST = ? WHERE PROD_ID = ?");
+    Firebird::IStatement *lines =
+        db.prepare(t, "UPDATE INSTORAGEBK_SUB SET N_AVG = ? WHERE PROD_ID = ? AND MASTERBILLID = ?");
+    Firebird::IStatement *deleteDay =
+        db.prepare(t, "DELETE FROM TEMP_DAYAVG WHERE PROD_ID = ? AND CHG_DATE = ?");
+    Firebird::IStatement *insertDay =
+        db.prepare(t, "INSERT INTO TEMP_DAYAVG(PROD_ID,CHG_DATE,AVG_COST) VALUES\n(?,?,?)");
+    Firebird::IStatement *setDay =
+        db.prepare(t, "UPDATE TEMP_DAYAVG SET AVG_COST = ? WHERE PROD_ID = ? AND CHG_DATE = ?");
+    Firebird::IStatement *savepoint = db.prepare(t, "SAVEPOINT L");
+    Firebird::IStatement *release = db.prepare(t, "RELEASE SAVEPOINT L ONLY");
+
+    std::unordered_map<std::string, size_t> lastLine;
+    for (size_t i = 0; i < bill.lines.size(); ++i)
+        lastLine[bill.lines[i][prodColumn].toString().toStdString()] = i;
+    std::unordered_map<std::string, double> average;
+    const std::string billId = bill.billId.toStdString();
+    for (size_t i = 0; i < bill.lines.size(); ++i) {
+        const QList<QVariant> &row = bill.lines[i];
+        const std::string prodId = row[prodColumn].toString().toStdString();
+        const std::string date = row[dateColumn].toString().toStdString();
+        code.setText(0, prodId);
+        Firebird::IResultSet *cursor =
+            read->openCursor(&st, t, code.metadata(), code.data(), stock.metadata(), 0);
+        const bool found = cursor->fetchNext(&st, stock.data()) == Firebird::IStatus::RESULT_OK;
+        cursor->close(&st);
+        if (found && !stock.isNull(0)) {
+            const double qty = row[qtyColumn].toDouble() + row[giveColumn].toDouble();
+            const double p = stock.number(0) - qty;
+            const double x = -qty;
+            if (p >= 0 && p + x != 0) {
+                const double v =
+                    std::round((p * stock.number(1) + x * row[costColumn].toDouble()) / (p + x) * 100.0) /
+                    100.0;
+                savepoint->execute(&st, t, nullptr, nullptr, nullptr, nullptr);
+                setProduct.setNumber(0, v);
+                setProduct.setText(1, prodId);
+                product->execute(&st, t, setProduct.metadata(), setProduct.data(), nullptr, nullptr);
+                // The day's row replaced once, then set in place by the product's later lines.
+                if (daysWritten.insert({prodId, date}).second) {
+                    day.setText(0, prodId);
+                    day.setText(1, date);
+                    deleteDay->execute(&st, t, day.metadata(), day.data(), nullptr, nullptr);
+                    newDay.setText(0, prodId);
+                    newDay.setText(1, date);
+                    newDay.setNumber(2, v);
+                    insertDay->execute(&st, t, newDay.metadata(), newDay.data(), nullptr, nullptr);
+                } else {
+                    sameDay.setNumber(0, v);
+                    sameDay.setText(1, prodId);
+                    sameDay.setText(2, date);
+                    setDay->execute(&st, t, sameDay.metadata(), sameDay.data(), nullptr, nullptr);
+                }
+                release->execute(&st, t, nullptr, nullptr, nullptr, nullptr);
+                average[prodId] = v;
+            }
         }
-        product.bind(QStringLiteral("A"), avg).bind(QStringLiteral("P"), prodId);
-        alone(product);
-        lines.bind(QStringLiteral("A"), avg)
-            .bind(QStringLiteral("P"), prodId)
-            .bind(QStringLiteral("M"), bill.billId);
-        alone(lines);
-        deleteDay.bind(QStringLiteral("P"), prodId).bind(QStringLiteral("D"), kBillDate);
-        alone(deleteDay);
-        insertDay.bind(QStringLiteral("P"), prodId)
-            .bind(QStringLiteral("D"), kBillDate)
-            .bind(QStringLiteral("A"), avg);
-        alone(insertDay);
+        const auto done = average.find(prodId);
+        if (lastLine[prodId] == i && done != average.end()) {
+            // One statement: its own statement savepoint is all it needs.
+            setLines.setNumber(0, done->second);
+            setLines.setText(1, prodId);
+            setLines.setText(2, billId);
+            lines->execute(&st, t, setLines.metadata(), setLines.data(), nullptr, nullptr);
+        }
     }
+    for (Firebird::IStatement *statement :
+         {read, product, lines, deleteDay, insertDay, setDay, savepoint, release})
+        statement->free(&st);
+    t->commit(&st);
+}
+
+// The product rows and the day's averages as the update left them, to compare the two runs.
+QList<QVariant> averageRows(data::Attachment &db, const RawBill &bill)
+{
+    data::Transaction t(db, data::TransactionKind::ReadOnly);
+    QList<QVariant> rows;
+    for (const char *sql :
+         {"SELECT PROD_ID, AVG_COST FROM PRODUCT ORDER BY PROD_ID",
+          "SELECT PROD_ID, CHG_DATE, AVG_COST FROM TEMP_DAYAVG ORDER BY PROD_ID, CHG_DATE",
+          "SELECT KEYINTIME, N_AVG FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :M ORDER BY KEYINTIME"}) {
+        data::Statement s(t, QString::fromLatin1(sql));
+        if (s.parameterNames().contains(QStringLiteral("M")))
+            s.bind(QStringLiteral("M"), bill.billId);
+        s.open(t);
+        while (s.next())
+            for (int c = 0; c < s.columnCount(); ++c)
+                rows.append(s.value(c));
+    }
+    return rows;
+}
+
+// Every product back at the same stock and average, and no day's average, before each run.
+void resetAverages(data::Attachment &db)
+{
+    data::Transaction t(db);
+    for (const char *sql : {"UPDATE PRODUCT SET AVG_COST = 10", "DELETE FROM TEMP_DAYAVG",
+                            "UPDATE INSTORAGEBK_SUB SET N_AVG = 0"}) {
+        data::Statement s(t, QString::fromLatin1(sql));
+        s.execute(t);
+    }
+    t.commit();
 }
 
 void fillProducts(data::Attachment &db)
@@ -351,10 +441,12 @@ int main(int argc, char **argv)
             writeRaw(raw, bills.back());
             writeRaw(raw, twins.back());
         }
+        bills.push_back(makeBill(tiny ? 200 : 2000, 1));
+        writeRaw(raw, bills.back());
         sets.openHeadersOfKind(kBillKind);
 
         const char *names[] = {"save_10", "save_100", "save_1000"};
-        for (size_t b = 0; b < bills.size(); ++b) {
+        for (size_t b = 0; b < std::size(names); ++b) {
             const RawBill &bill = bills[b];
             if (!wanted(names[b]))
                 continue;
@@ -378,26 +470,51 @@ int main(int argc, char **argv)
             report(names[b], measured, floor);
         }
 
-        // The average costs of the 1,000-line bill, as a new bill's save runs them.
-        // The tiny run takes the 100-line bill: a 1,000-line update takes seconds.
-        const char *averagesName = tiny ? "avgcost_100" : "avgcost_1000";
-        if (!wanted(averagesName))
-            return 0;
-        const RawBill &big = tiny ? bills[1] : bills.back();
-        if (!sets.CDS_Instorage.locate(QStringLiteral("MASTERBILLID"), big.billId))
-            throw std::runtime_error("the stored bill is not in the list");
+        // The average costs of a new bill, as its save runs them: the 1,000-line bill of 1,000
+        // products and a 2,000-line bill of one product. The tiny run takes the 100-line bill and
+        // a 200-line one.
+        struct AverageRun
+        {
+            const char *name;
+            const RawBill *bill;
+        };
+        const AverageRun averageRuns[] = {
+            {tiny ? "avgcost_100" : "avgcost_1000", &bills[tiny ? 1 : 2]},
+            {tiny ? "avgcost_200_one_product" : "avgcost_2000_one_product", &bills[3]}};
+        rawfb::Database rawClient(database.toStdString());
         bill::AverageCostUpdate averages(writing);
-        std::vector<double> measured, floor;
-        for (int r = 0; r < (tiny ? 1 : 5); ++r) {
-            floor.push_back(timeMs([&] { averageCostsRaw(raw, big); }));
-            measured.push_back(timeMs([&] {
-                const bill::AverageCostUpdate::Outcome o =
-                    averages.run(sets.CDS_InstorageSub, big.billId, true, 0);
-                if (o.updated != int(big.lines.size()))
-                    throw std::runtime_error("the average-cost update passed over lines");
-            }));
+        for (const AverageRun &run : averageRuns) {
+            if (!wanted(run.name))
+                continue;
+            const RawBill &big = *run.bill;
+            if (!sets.CDS_Instorage.locate(QStringLiteral("MASTERBILLID"), big.billId))
+                throw std::runtime_error("the stored bill is not in the list");
+            std::vector<double> measured, floor;
+            for (int r = tiny ? 0 : -1; r < (tiny ? 1 : 7); ++r) { // one round to warm up
+                resetAverages(raw);
+                const double f = timeMs([&] { averageCostsRaw(rawClient, big); });
+                const QList<QVariant> floorRows = averageRows(raw, big);
+                resetAverages(raw);
+                // A save runs the update on the attachment its bill write opened, as the floor has
+                // its own open; ending it belongs to the save.
+                std::optional<data::WritingConnection::Lease> attached;
+                attached.emplace(writing);
+                const double m = timeMs([&] {
+                    const bill::AverageCostUpdate::Outcome o =
+                        averages.run(sets.CDS_InstorageSub, big.billId, true, 0);
+                    if (o.updated != int(big.lines.size()))
+                        throw std::runtime_error("the average-cost update passed over lines");
+                });
+                attached.reset();
+                if (averageRows(raw, big) != floorRows)
+                    throw std::runtime_error("the update and its floor leave different rows");
+                if (r >= 0) {
+                    floor.push_back(f);
+                    measured.push_back(m);
+                }
+            }
+            report(run.name, measured, floor);
         }
-        report(averagesName, measured, floor);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_bill: %s\n", e.what());
         return 1;

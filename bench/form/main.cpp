@@ -1,9 +1,10 @@
 // Benchmarks of the bill form on stores of real size, through the form's logic as the module
 // drives it: the show step to the first bill displayed at 1,000, 20,000 and 200,000 bills; on
-// the largest store the period query (a recent and an old month), the jump to a bill by number and a filter
-// search; one header field typed and the display refresh of a header change (its four reads); posting one
-// line of a 2,000-line bill with the totals that follow; and the memory of the form with the
-// 200,000-bill list open and the 2,000-line bill shown (measured in a process of its own).
+// the largest store the period query (a recent and an old month) and the jump to a bill by number;
+// the filter search by a supplier prefix at every size; one header field typed and the display refresh of a
+// header change (its four reads); posting one line of a 2,000-line bill with the totals that follow; and the
+// memory of the form with the 200,000-bill list open and the 2,000-line bill shown (measured in a process of
+// its own).
 //
 // The floors are the same statements run raw on an attachment of their own in the same run:
 // the list's statement fetching the first packet and the first bill's lines, the four reads of
@@ -14,6 +15,7 @@
 #include "BenchTiming.h"
 #include "DemoBuilder.h"
 #include "GeneratorRun.h"
+#include "RawFirebird.h"
 #include "bill/BillCommands.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/HeaderRules.h"
@@ -33,6 +35,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -242,6 +245,127 @@ void firstBills(const QString &dir)
         report(run.name, run.measured, run.floor);
 }
 
+// The filter floor on the client library alone: the supplier's bills through STARTING WITH on
+// the supplier index, the first packet of the list fetched, then every line of its first bill.
+class RawFilter
+{
+public:
+    RawFilter(const Store &store)
+        : m_db(store.path.toStdString()), m_read(m_db.start(false)),
+          m_list(m_db.prepare(m_read, "SELECT * FROM INSTORAGEBK_MASTER WHERE PROVIDER_ID STARTING WITH ?")),
+          m_lines(m_db.prepare(m_read, data::BillDataSets::linesOfBillSql()
+                                           .replace(QStringLiteral(":MASTERBILLID"), QStringLiteral("?"))
+                                           .toUtf8()
+                                           .constData())),
+          m_key(m_db.status(), {rawfb::Message::text(80)})
+    {
+        m_listRow = rowMessage(m_list);
+        m_lineRow = rowMessage(m_lines);
+        Firebird::IMessageMetadata *meta = m_list->getOutputMetadata(&m_db.status());
+        for (unsigned i = 0; i < meta->getCount(&m_db.status()); ++i)
+            if (std::strcmp(meta->getField(&m_db.status(), i), "MASTERBILLID") == 0)
+                m_billIdOffset = meta->getOffset(&m_db.status(), i);
+        m_listMeta = meta;
+        m_linesMeta = m_lines->getOutputMetadata(&m_db.status());
+    }
+    ~RawFilter()
+    {
+        m_listMeta->release();
+        m_linesMeta->release();
+        m_list->free(&m_db.status());
+        m_lines->free(&m_db.status());
+        m_read->commit(&m_db.status());
+    }
+
+    // The first packet of the supplier's bills and the first bill's lines; the rows fetched.
+    int run(const QString &supplier, int packet)
+    {
+        rawfb::Status &st = m_db.status();
+        m_key.setText(0, supplier.toStdString());
+        Firebird::IResultSet *list =
+            m_list->openCursor(&st, m_read, m_key.metadata(), m_key.data(), m_listMeta, 0);
+        std::string first;
+        int rows = 0;
+        while (rows < packet && list->fetchNext(&st, m_listRow.data()) == Firebird::IStatus::RESULT_OK) {
+            if (rows++ == 0) {
+                ISC_USHORT length;
+                std::memcpy(&length, m_listRow.data() + m_billIdOffset, sizeof length);
+                first.assign(
+                    reinterpret_cast<const char *>(m_listRow.data() + m_billIdOffset + sizeof length),
+                    length);
+            }
+        }
+        list->close(&st);
+        m_key.setText(0, first);
+        Firebird::IResultSet *lines =
+            m_lines->openCursor(&st, m_read, m_key.metadata(), m_key.data(), m_linesMeta, 0);
+        while (lines->fetchNext(&st, m_lineRow.data()) == Firebird::IStatus::RESULT_OK)
+            ++rows;
+        lines->close(&st);
+        return rows;
+    }
+
+private:
+    std::vector<unsigned char> rowMessage(Firebird::IStatement *statement)
+    {
+        Firebird::IMessageMetadata *meta = statement->getOutputMetadata(&m_db.status());
+        std::vector<unsigned char> row(meta->getMessageLength(&m_db.status()));
+        meta->release();
+        return row;
+    }
+    rawfb::Database m_db;
+    Firebird::ITransaction *m_read;
+    Firebird::IStatement *m_list;
+    Firebird::IStatement *m_lines;
+    rawfb::Message m_key;
+    Firebird::IMessageMetadata *m_listMeta = nullptr;
+    Firebird::IMessageMetadata *m_linesMeta = nullptr;
+    std::vector<unsigned char> m_listRow, m_lineRow;
+    unsigned m_billIdOffset = 0;
+};
+
+// The filter search by supplier replacing the list, as the filter dialog's prefix search runs
+// it again, at each store size.
+void filterSearches(const QString &dir)
+{
+    for (int i = 0; i < 3; ++i) {
+        const long long bills = BenchStore::bills(i, g_tiny);
+        const QString name = QStringLiteral("filter_search_%1").arg(bills);
+        if (!wanted(name) && !wanted(QStringLiteral("filter_search")))
+            continue;
+        const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
+        Host host(store);
+        Form form(host);
+        form.logic.FormShow();
+        RawFilter raw(store);
+        // The dialog's last search, as the filter runs it again.
+        const dialogs::QueryText search = dialogs::SearchCommand::indexed(
+            dialogs::SearchCommand::query(QStringLiteral("INSTORAGEBK_MASTER"), QStringLiteral("PROVIDER_ID"),
+                                          dialogs::MatchKind::Prefix, store.supplier));
+        if (!search.command.contains(QStringLiteral(" STARTING WITH ")))
+            throw std::runtime_error("the filter search would not run through the index");
+        std::vector<double> measured, floor;
+        for (int r = -1; r < repetitions(21); ++r) {
+            int rows = 0;
+            const double f =
+                timeMs([&] { rows = raw.run(store.supplier, data::BillDataSets::headerPacketRecords()); });
+            const double m = timeMs([&] {
+                data::Statement &statement = form.sets().prepared(search.command);
+                statement.bind(dialogs::SearchCommand::patternParameter(), search.pattern);
+                form.sets().openHeaders(statement);
+            });
+            form.checkQuiet("filter search");
+            if (rows == 0 || form.header("PROVIDER_ID") != store.supplier)
+                throw std::runtime_error("the filter search shows another supplier's bill");
+            if (r >= 0) {
+                measured.push_back(m);
+                floor.push_back(f);
+            }
+        }
+        report(name, measured, floor);
+    }
+}
+
 // Reloads of the list on the largest store, on one form.
 void listReloads(const Store &store)
 {
@@ -297,31 +421,6 @@ void listReloads(const Store &store)
         report(QStringLiteral("jump_bill"), measured, floor);
     }
 
-    if (wanted(QStringLiteral("filter_search"))) {
-        // The list replaced by a search of the filter dialog: the supplier's bills.
-        const QString command = dialogs::SearchCommand::search(QStringLiteral("INSTORAGEBK_MASTER"),
-                                                               QStringLiteral("PROVIDER_ID"));
-        const QString pattern = store.supplier + u'%';
-        data::Statement &rawList = raw.prepared(command);
-        std::vector<double> measured, floor;
-        for (int r = -1; r < n; ++r) {
-            rawList.bind(dialogs::SearchCommand::patternParameter(), pattern);
-            const double f = timeMs([&] { raw.firstBill(rawList, rawLines); });
-            const double m = timeMs([&] {
-                data::Statement &statement = form.sets().prepared(command);
-                statement.bind(dialogs::SearchCommand::patternParameter(), pattern);
-                form.sets().openHeaders(statement);
-            });
-            form.checkQuiet("filter search");
-            if (form.header("PROVIDER_ID") != store.supplier)
-                throw std::runtime_error("the filter search shows another supplier's bill");
-            if (r >= 0) {
-                measured.push_back(m);
-                floor.push_back(f);
-            }
-        }
-        report(QStringLiteral("filter_search"), measured, floor);
-    }
     if (raw.sink() < 0)
         std::printf("\n");
 }
@@ -463,6 +562,7 @@ int run(const QString &program)
         return 0;
     }
     firstBills(dir);
+    filterSearches(dir);
     const Store large = BenchStore::prepare({largest, true}, g_tiny, dir);
     listReloads(large);
     headerMeasures(large);

@@ -9,6 +9,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -25,19 +26,21 @@ const QString kDeleteDayAvgSql =
     QStringLiteral("DELETE FROM TEMP_DAYAVG WHERE PROD_ID = :PROD_ID AND CHG_DATE = :CHG_DATE");
 const QString kInsertDayAvgSql = QStringLiteral(
     "INSERT INTO TEMP_DAYAVG(PROD_ID,CHG_DATE,AVG_COST) VALUES\n(:PROD_ID,:CHG_DATE,:AVG_COST)");
+// A day's average this update has already replaced is set again in place: deleting and inserting
+// the same key over and over in one transaction costs the engine time that grows with every round
+// (a 2,000-line bill of one product spent most of a second on it), and the row ends the same.
+const QString kSetDayAvgSql = QStringLiteral(
+    "UPDATE TEMP_DAYAVG SET AVG_COST = :AVG_COST WHERE PROD_ID = :PROD_ID AND CHG_DATE = :CHG_DATE");
 
 double roundToCents(double value)
 {
     return std::round(value * 100.0) / 100.0;
 }
 
-// One statement in a transaction of its own.
-void executeAlone(data::WritingConnection &connection, data::Statement &statement)
-{
-    data::Transaction transaction(connection.attachment());
-    statement.execute(transaction);
-    transaction.commit();
-}
+// Each line's writes run inside this savepoint, so that a failing line takes back only its own.
+const QString kSavepointSql = QStringLiteral("SAVEPOINT AVG_LINE");
+const QString kRollbackSql = QStringLiteral("ROLLBACK TO SAVEPOINT AVG_LINE");
+const QString kReleaseSql = QStringLiteral("RELEASE SAVEPOINT AVG_LINE ONLY");
 
 } // namespace
 
@@ -71,97 +74,151 @@ AverageCostUpdate::Outcome AverageCostUpdate::run(platform::ClientDataSet &lines
                                                   bool newBill, int costTax)
 {
     const data::WritingConnection::Lease lease = m_connection.use();
-    data::Attachment &attachment = m_connection.attachment();
+    // One transaction for the whole bill: its average costs are kept together or not at all. A row
+    // another workstation holds fails its line at once rather than freezing the form for as long
+    // as that transaction lasts; waiting would not save the line either, since the row's update
+    // conflicts once the holder commits.
+    data::Transaction transaction(m_connection.attachment(), data::TransactionKind::ReadWriteNoWait);
 
     QSet<QString> moving;
-    std::optional<data::Transaction> prepare;
-    prepare.emplace(attachment);
     {
         // Read for every bill, used by a new bill's update only.
-        data::Statement list(*prepare, stockMovementSql());
+        data::Statement list(transaction, stockMovementSql());
         list.bind(QStringLiteral("MASTERBILLID"), billId);
-        list.open(*prepare);
+        list.open(transaction);
         while (list.next())
             moving.insert(list.text(QStringLiteral("PROD_ID")));
     }
-    data::Statement product(*prepare, kProductSql);
-    data::Statement setProduct(*prepare, kSetProductSql);
-    data::Statement setLines(*prepare, kSetLinesSql);
-    data::Statement deleteDayAvg(*prepare, kDeleteDayAvgSql);
-    data::Statement insertDayAvg(*prepare, kInsertDayAvgSql);
-    prepare->commit();
-    prepare.reset();
+    Statements statements{
+        {transaction, kProductSql},      {transaction, kSetProductSql},   {transaction, kSetLinesSql},
+        {transaction, kDeleteDayAvgSql}, {transaction, kInsertDayAvgSql}, {transaction, kSetDayAvgSql},
+        {transaction, kSavepointSql},    {transaction, kRollbackSql},     {transaction, kReleaseSql},
+    };
+    const Fields fields{
+        lines.fieldByName(QStringLiteral("PROD_ID")),  lines.fieldByName(QStringLiteral("QTY")),
+        lines.fieldByName(QStringLiteral("give_qty")), lines.fieldByName(QStringLiteral("net_cost")),
+        lines.fieldByName(QStringLiteral("STD_COST")), lines.fieldByName(QStringLiteral("MASTERBILLID")),
+        lines.fieldByName(QStringLiteral("BILL_DATE"))};
 
-    const platform::Field *prodId = lines.fieldByName(QStringLiteral("PROD_ID"));
-    const platform::Field *qty = lines.fieldByName(QStringLiteral("QTY"));
-    const platform::Field *giveQty = lines.fieldByName(QStringLiteral("give_qty"));
-    const platform::Field *netCost = lines.fieldByName(QStringLiteral("net_cost"));
-    const platform::Field *stdCost = lines.fieldByName(QStringLiteral("STD_COST"));
-    const platform::Field *masterBillId = lines.fieldByName(QStringLiteral("MASTERBILLID"));
-    const platform::Field *billDate = lines.fieldByName(QStringLiteral("BILL_DATE"));
+    // N_AVG is written once per product, after its last line, with the value the last line that
+    // computed one left (each earlier line would only have been overwritten by the next).
+    const int rows = lines.viewRowCount();
+    QHash<QString, int> lastRowOf;
+    for (int row = 0; row < rows; ++row) {
+        const QString code = fields.prodId->textOf(lines.viewValue(row, fields.prodId));
+        if (!code.isEmpty())
+            lastRowOf.insert(code, row);
+    }
+    QHash<QString, double> lineAverage;
 
     Outcome outcome;
-    const int rows = lines.viewRowCount();
     for (int row = 0; row < rows; ++row) {
-        const QString code = prodId->textOf(lines.viewValue(row, prodId));
+        const QString code = fields.prodId->textOf(lines.viewValue(row, fields.prodId));
         if (code.isEmpty())
             continue;
-        if (newBill && moving.contains(code)) {
+        std::optional<double> v;
+        if (!(newBill && moving.contains(code)))
+            v = updateLine(transaction, statements, fields, lines, row, code, newBill, costTax);
+        if (v) {
+            lineAverage.insert(code, *v);
+            ++outcome.updated;
+        } else {
             ++outcome.passed;
-            continue;
         }
-        try {
-            std::optional<double> nowQty;
-            double avgCost = 0;
-            {
-                data::Transaction read(attachment);
-                product.bind(QStringLiteral("PROD_ID"), code);
-                product.open(read);
-                if (product.next() && !product.isNull(QStringLiteral("NOW_QTY"))) {
-                    nowQty = product.number(QStringLiteral("NOW_QTY"));
-                    avgCost = product.number(QStringLiteral("AVG_COST"));
-                }
-                product.close();
-                read.commit();
-            }
-            if (!nowQty) {
-                ++outcome.passed;
-                continue;
-            }
-            const double c = unitCost(costTax, netCost->floatOf(lines.viewValue(row, netCost)),
-                                      stdCost->floatOf(lines.viewValue(row, stdCost)));
-            const std::optional<double> v =
-                newAverage(newBill, *nowQty, avgCost, qty->floatOf(lines.viewValue(row, qty)),
-                           giveQty->floatOf(lines.viewValue(row, giveQty)), c);
-            if (!v) {
-                ++outcome.passed;
-                continue;
-            }
-            setProduct.bind(QStringLiteral("AVG_COST"), *v).bind(QStringLiteral("PROD_ID"), code);
-            executeAlone(m_connection, setProduct);
-            setLines.bind(QStringLiteral("N_AVG"), *v)
-                .bind(QStringLiteral("PROD_ID"), code)
-                .bind(QStringLiteral("MASTERBILLID"),
-                      masterBillId->textOf(lines.viewValue(row, masterBillId)));
-            executeAlone(m_connection, setLines);
-            if (newBill) {
-                const QString date = billDate->textOf(lines.viewValue(row, billDate));
-                deleteDayAvg.bind(QStringLiteral("PROD_ID"), code).bind(QStringLiteral("CHG_DATE"), date);
-                executeAlone(m_connection, deleteDayAvg);
-                insertDayAvg.bind(QStringLiteral("PROD_ID"), code)
+        if (lastRowOf.value(code) == row && lineAverage.contains(code))
+            writeLineAverages(transaction, statements, code,
+                              fields.masterBillId->textOf(lines.viewValue(row, fields.masterBillId)),
+                              lineAverage.value(code));
+    }
+    // Throws data::FbError when the commit fails: then none of the bill's average costs is kept.
+    transaction.commit();
+    return outcome;
+}
+
+std::optional<double> AverageCostUpdate::updateLine(data::Transaction &transaction, Statements &statements,
+                                                    const Fields &fields,
+                                                    const platform::ClientDataSet &lines, int row,
+                                                    const QString &code, bool newBill, int costTax)
+{
+    bool inSavepoint = false;
+    try {
+        std::optional<double> nowQty;
+        double avgCost = 0;
+        statements.product.bind(QStringLiteral("PROD_ID"), code);
+        statements.product.open(transaction);
+        if (statements.product.next() && !statements.product.isNull(QStringLiteral("NOW_QTY"))) {
+            nowQty = statements.product.number(QStringLiteral("NOW_QTY"));
+            avgCost = statements.product.number(QStringLiteral("AVG_COST"));
+        }
+        statements.product.close();
+        if (!nowQty)
+            return std::nullopt;
+        const double c = unitCost(costTax, fields.netCost->floatOf(lines.viewValue(row, fields.netCost)),
+                                  fields.stdCost->floatOf(lines.viewValue(row, fields.stdCost)));
+        const std::optional<double> v =
+            newAverage(newBill, *nowQty, avgCost, fields.qty->floatOf(lines.viewValue(row, fields.qty)),
+                       fields.giveQty->floatOf(lines.viewValue(row, fields.giveQty)), c);
+        if (!v)
+            return std::nullopt;
+        statements.savepoint.execute(transaction);
+        inSavepoint = true;
+        statements.setProduct.bind(QStringLiteral("AVG_COST"), *v).bind(QStringLiteral("PROD_ID"), code);
+        statements.setProduct.execute(transaction);
+        std::optional<DayKey> dayWritten;
+        if (newBill) {
+            const QString date = fields.billDate->textOf(lines.viewValue(row, fields.billDate));
+            const DayKey key{code, date};
+            if (statements.daysWritten.contains(key)) {
+                statements.setDayAvg.bind(QStringLiteral("AVG_COST"), *v)
+                    .bind(QStringLiteral("PROD_ID"), code)
+                    .bind(QStringLiteral("CHG_DATE"), date);
+                statements.setDayAvg.execute(transaction);
+            } else {
+                statements.deleteDayAvg.bind(QStringLiteral("PROD_ID"), code)
+                    .bind(QStringLiteral("CHG_DATE"), date);
+                statements.deleteDayAvg.execute(transaction);
+                statements.insertDayAvg.bind(QStringLiteral("PROD_ID"), code)
                     .bind(QStringLiteral("CHG_DATE"), date)
                     .bind(QStringLiteral("AVG_COST"), *v);
-                executeAlone(m_connection, insertDayAvg);
+                statements.insertDayAvg.execute(transaction);
+                dayWritten = key;
             }
-            ++outcome.updated;
-        } catch (const data::FbError &) {
-            // One line's failure ends that line's steps only.
-            ++outcome.passed;
-        } catch (const platform::DataSetError &) {
-            ++outcome.passed;
         }
+        statements.release.execute(transaction);
+        if (dayWritten)
+            statements.daysWritten.insert(*dayWritten);
+        return v;
+    } catch (const data::FbError &error) {
+        // One line's failure takes back that line's writes only. A connection that is gone
+        // cannot take anything back: that ends the whole update, and nothing of it is kept.
+        if (error.isConnectionLost())
+            throw;
+        if (statements.product.isOpen())
+            statements.product.close();
+        if (inSavepoint)
+            statements.rollback.execute(transaction);
+        return std::nullopt;
+    } catch (const platform::DataSetError &) {
+        if (inSavepoint)
+            statements.rollback.execute(transaction);
+        return std::nullopt;
     }
-    return outcome;
+}
+
+void AverageCostUpdate::writeLineAverages(data::Transaction &transaction, Statements &statements,
+                                          const QString &code, const QString &billId, double value)
+{
+    // One statement: a failure takes back only what it did itself, so it needs no savepoint.
+    try {
+        statements.setLines.bind(QStringLiteral("N_AVG"), value)
+            .bind(QStringLiteral("PROD_ID"), code)
+            .bind(QStringLiteral("MASTERBILLID"), billId);
+        statements.setLines.execute(transaction);
+    } catch (const data::FbError &error) {
+        // The lines keep their N_AVG; the product's average cost stays as its lines left it.
+        if (error.isConnectionLost())
+            throw;
+    }
 }
 
 } // namespace bill

@@ -289,7 +289,8 @@ bool BillSaving::WriteBill()
         try {
             m_averageCosts->run(lines, billId, m_sets.newBillFlag() == 1, m_settings.Cost_Tax);
         } catch (const std::exception &) {
-            // The stock-movement list could not be read: the bill is stored, no average moved.
+            // The update failed whole (its stock-movement list unread, its commit refused, the
+            // connection lost): the bill is stored, no average moved.
             hourglass.release();
             m_prompter.warning(writeFailedMessage());
         }

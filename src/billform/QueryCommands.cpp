@@ -5,6 +5,7 @@
 #include "billform/QueryDialogs.h"
 #include "data/BillDataSets.h"
 #include "data/Statement.h"
+#include "dialogs/SearchCommand.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -83,8 +84,10 @@ void QueryCommands::N12Click()
     if (!search.isEmpty()) {
         // Closed first: a list still reading from the same statement would read all its rest.
         m_sets.closeHeaders();
-        data::Statement &statement = m_sets.prepared(data::BillDataSets::withRecordVersion(search.command));
-        statement.bind(QStringLiteral("PATTERN"), search.pattern);
+        // Run as the dialog ran it: a plain prefix through the field's index.
+        const dialogs::QueryText indexed = dialogs::SearchCommand::indexed({search.command, search.pattern});
+        data::Statement &statement = m_sets.prepared(data::BillDataSets::withRecordVersion(indexed.command));
+        statement.bind(dialogs::SearchCommand::patternParameter(), indexed.pattern);
         m_sets.openHeaders(statement);
     }
     moveToBill(billId);

@@ -84,10 +84,12 @@ void ScriptedQueryDialogs::runSearch(const Search &search, const QString &tableN
     const platform::Field *field = sourceDataSet.findField(search.fieldName);
     if (!field || field->isCalculated())
         throw scriptError("the dialog lists no field " + search.fieldName);
-    LastSearch run{dialogs::SearchCommand::search(tableName, field->fieldName()),
-                   dialogs::SearchCommand::pattern(search.match, search.text)};
-    std::unique_ptr<data::Statement> statement = connection.prepare(run.command);
-    statement->bind(dialogs::SearchCommand::patternParameter(), run.pattern);
+    const dialogs::QueryText query =
+        dialogs::SearchCommand::query(tableName, field->fieldName(), search.match, search.text);
+    const LastSearch run{query.command, query.pattern};
+    const dialogs::QueryText indexed = dialogs::SearchCommand::indexed(query);
+    std::unique_ptr<data::Statement> statement = connection.prepare(indexed.command);
+    statement->bind(dialogs::SearchCommand::patternParameter(), indexed.pattern);
     statement->open(connection.readTransaction());
     m_result.close();
     m_result.open(std::make_unique<data::StatementResult>(std::move(statement)));

@@ -22,6 +22,12 @@ Firebird::ITransaction *start(Attachment &attachment, TransactionKind kind)
         tpb->insertTag(&status, isc_tpb_rec_version);
         tpb->insertTag(&status, isc_tpb_wait);
         break;
+    case TransactionKind::ReadWriteNoWait:
+        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+        tpb->insertTag(&status, isc_tpb_nowait);
+        break;
     case TransactionKind::ReadOnly:
         tpb->insertTag(&status, isc_tpb_read);
         tpb->insertTag(&status, isc_tpb_read_committed);

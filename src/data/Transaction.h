@@ -14,6 +14,9 @@ class Attachment;
 enum class TransactionKind {
     // Writing: read committed, record version, wait on locks.
     ReadWrite,
+    // Writing as above, but a row another transaction holds fails the statement at once with a
+    // lock conflict instead of waiting for that transaction to end.
+    ReadWriteNoWait,
     // Browsing reads: read-only read committed, which may stay open without holding back garbage collection.
     ReadOnly,
     // Snapshot of the database as it was when the transaction started (checks and tools only).

@@ -39,12 +39,14 @@ bool LookupSearch::search(const QString &chooserText, int chosenIndex)
         m_prompter.information(QStringLiteral("請選擇查詢條件!"));
         return false;
     }
-    const QString command = SearchCommand::search(m_table, m_chooser.names()[position], searchSuffix());
-    const QString pattern = SearchCommand::pattern(m_kind, m_searchText);
-    m_query.run(requireConnection(), command, {{SearchCommand::patternParameter(), pattern}}, &m_chooser);
+    const QueryText last =
+        SearchCommand::query(m_table, m_chooser.names()[position], m_kind, m_searchText, searchSuffix());
+    const QueryText run = SearchCommand::indexed(last);
+    m_query.run(requireConnection(), run.command, {{SearchCommand::patternParameter(), run.pattern}},
+                &m_chooser);
     // The table's columns the caller's list lacks (a generated key) are titled by the table.
     data::ColumnLabels::labelFields(m_table, m_query.dataSet());
-    m_last = {command, pattern};
+    m_last = last;
     if (m_query.dataSet().isEmpty()) {
         m_prompter.information(QStringLiteral("找不到該條件資料!"));
         return false;

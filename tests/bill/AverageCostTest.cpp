@@ -1,17 +1,24 @@
 // The average-cost update after a save, on a real database: the worked examples for new and
 // edited bills, the unit cost by Cost_Tax, gift quantities, stock-moving lines, stock below the
 // quantity, lines that cannot be computed, a product on two lines, a failing line among good ones,
-// the day's average row replaced, and saving with RI_AVG other than 0.
+// the day's average row replaced, and saving with RI_AVG other than 0; the one transaction of a
+// bill's update: a line whose product row another transaction holds fails alone, a failed commit
+// keeps none of the bill's averages, and a many-line bill of one product ends as its lines
+// computed one by one, N_AVG written once.
 #include "BillStation.h"
 #include "DbProbe.h"
 #include "StationFixture.h"
 #include "TestDatabase.h"
 #include "TestPaths.h"
 #include "bill/AverageCostUpdate.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using bill::AverageCostUpdate;
 using billtest::BillStation;
@@ -176,6 +183,101 @@ TEST_F(AverageCostTest, WithRiAvgOtherThanZeroNoAverageMoves)
         EXPECT_DOUBLE_EQ(nAvg(number(), QStringLiteral("A")).toDouble(), 0) << riAvg;
         EXPECT_TRUE(dayAvg(QStringLiteral("A")).isEmpty()) << riAvg;
     }
+}
+
+// Another workstation holds product B's row in a transaction of its own and rolls it back later:
+// B's line fails at once and takes back its writes, the lines around it are written, committed
+// and kept; B keeps its average, and the form never waited for the other transaction.
+TEST_F(AverageCostTest, ALineWhoseProductRowIsHeldElsewhereFailsAloneAndTheOthersCommit)
+{
+    for (const char *code : {"A", "B", "C"})
+        product(QString::fromLatin1(code), 30.0, 10);
+    data::Attachment other = data::Attachment::open(testsupport::embeddedParams(m_database));
+    auto holder = std::make_unique<data::Transaction>(other);
+    {
+        data::Statement hold(*holder,
+                             QStringLiteral("UPDATE PRODUCT SET NOW_QTY = NOW_QTY WHERE PROD_ID = 'B'"));
+        hold.execute(*holder);
+    }
+    // Had the update waited for the row, it would go on once the holder rolls back and write B.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        holder->rollback();
+    });
+    const QString billId = save(
+        true, {{QStringLiteral("A"), 5, 16}, {QStringLiteral("B"), 5, 16}, {QStringLiteral("C"), 5, 16}});
+    release.join();
+    EXPECT_DOUBLE_EQ(avgCost(QStringLiteral("A")).toDouble(), 8.5);
+    EXPECT_DOUBLE_EQ(avgCost(QStringLiteral("B")).toDouble(), 10) << "the held product's line was written";
+    EXPECT_DOUBLE_EQ(avgCost(QStringLiteral("C")).toDouble(), 8.5);
+    EXPECT_DOUBLE_EQ(nAvg(billId, QStringLiteral("A")).toDouble(), 8.5);
+    EXPECT_DOUBLE_EQ(nAvg(billId, QStringLiteral("B")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(nAvg(billId, QStringLiteral("C")).toDouble(), 8.5);
+    EXPECT_EQ(dayAvg(QStringLiteral("A")).size(), 1);
+    EXPECT_TRUE(dayAvg(QStringLiteral("B")).isEmpty());
+    EXPECT_EQ(dayAvg(QStringLiteral("C")).size(), 1);
+    EXPECT_TRUE(s().prompter.messages().isEmpty());
+}
+
+// The commit of the bill's averages fails (a commit trigger refuses once product C has moved):
+// none of the bill's averages is kept, not even those of the lines before C, and the clerk is
+// told the write failed; the bill itself stays stored.
+TEST_F(AverageCostTest, ACommitThatFailsKeepsNoneOfTheBillsAverages)
+{
+    product(QStringLiteral("A"), 30.0, 10);
+    product(QStringLiteral("C"), 30.0, 10);
+    m_db->exec(QStringList{
+        QStringLiteral("CREATE EXCEPTION E_NO_COMMIT 'commit refused'"),
+        QStringLiteral(
+            "CREATE TRIGGER T_NO_COMMIT ON TRANSACTION COMMIT AS BEGIN IF (EXISTS (SELECT 1 "
+            "FROM PRODUCT WHERE PROD_ID = 'C' AND AVG_COST <> 10)) THEN EXCEPTION E_NO_COMMIT; END")});
+    const QString billId = save(true, {{QStringLiteral("A"), 5, 16}, {QStringLiteral("C"), 5, 16}});
+    EXPECT_DOUBLE_EQ(avgCost(QStringLiteral("A")).toDouble(), 10) << "half of the bill's averages were kept";
+    EXPECT_DOUBLE_EQ(avgCost(QStringLiteral("C")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(nAvg(billId, QStringLiteral("A")).toDouble(), 0);
+    EXPECT_TRUE(dayAvg(QStringLiteral("A")).isEmpty());
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :M"),
+                           {{QStringLiteral("M"), billId}})
+                  .toInt(),
+              2);
+    EXPECT_EQ(s().prompter.texts(), QStringList{QStringLiteral("資料寫入失敗..!")});
+}
+
+// Many lines of one product: each starts from the average the line before left, and the rows end
+// as that line-by-line computation gives; the lines' N_AVG is written once, not once a line.
+TEST_F(AverageCostTest, AManyLineBillOfOneProductEndsAsItsLinesComputedOneByOne)
+{
+    product(QStringLiteral("X"), 1000.0, 10);
+    m_db->exec(QStringList{
+        QStringLiteral("CREATE SEQUENCE S_NAVG_WRITES"),
+        QStringLiteral("CREATE TRIGGER T_NAVG_WRITES FOR INSTORAGEBK_SUB AFTER UPDATE AS DECLARE N BIGINT; "
+                       "BEGIN N = GEN_ID(S_NAVG_WRITES, 1); END")});
+    const int count = 150;
+    QList<LineValues> lines;
+    double nowQty = 1000, expected = 10;
+    for (int i = 0; i < count; ++i) {
+        LineValues l{QStringLiteral("X"), double(1 + i % 7), 5.0 + (i * 37 % 23)};
+        lines.append(l);
+        // The stock the product has is read afresh for each line; only its average moves.
+        expected = *AverageCostUpdate::newAverage(true, nowQty, expected, l.qty, 0, l.stdCost);
+    }
+    ASSERT_LT(expected, 9) << "the lines hardly move the average: a weak case";
+    const QString billId = save(true, lines);
+    EXPECT_DOUBLE_EQ(avgCost(QStringLiteral("X")).toDouble(), expected);
+    const QList<QVariantMap> stored =
+        m_db->rows(QStringLiteral("SELECT N_AVG FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :M"),
+                   {{QStringLiteral("M"), billId}});
+    ASSERT_EQ(stored.size(), count);
+    for (const QVariantMap &row : stored)
+        EXPECT_DOUBLE_EQ(row.value(QStringLiteral("N_AVG")).toDouble(), expected);
+    const QList<QVariantMap> day = dayAvg(QStringLiteral("X"));
+    ASSERT_EQ(day.size(), 1);
+    EXPECT_DOUBLE_EQ(day.front().value(QStringLiteral("AVG_COST")).toDouble(), expected);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT GEN_ID(S_NAVG_WRITES, 0) FROM RDB$DATABASE")).toInt(),
+              count)
+        << "the lines' N_AVG was written more than once";
+
+    EXPECT_TRUE(s().prompter.messages().isEmpty());
 }
 
 } // namespace

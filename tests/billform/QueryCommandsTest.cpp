@@ -5,6 +5,7 @@
 #include "billform/QueryCommands.h"
 
 #include "DemoBuilder.h"
+#include "EngineStatements.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ScriptedQueryDialogs.h"
@@ -270,6 +271,49 @@ TEST_F(QueryCommandsTest, FilterSearchTakesTheUsersTextAsAPatternOnly)
     browseMonth(QStringLiteral("2026/12"), 12);
     EXPECT_GT(headers().recordCount(), 0);
     EXPECT_LT(headers().recordCount(), before);
+}
+
+// The filter by a supplier prefix reloads the list with the bills of the prefix's LIKE form; the
+// engine is given STARTING WITH when no wildcard was typed, LIKE otherwise.
+TEST_F(QueryCommandsTest, FilterSearchByAPrefixListsTheBillsOfItsLikeForm)
+{
+    openForm();
+    const struct
+    {
+        const char *text;
+        bool startingWith;
+        bool found; // some bill matches
+    } cases[] = {{"F0_1", false, true},
+                 {"F%1", false, true},
+                 {"F00", true, true},
+                 {"", true, true},
+                 {"F001F001F001F001", true, false}};
+    bool indexedSoFar = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        QStringList expected = column(QStringLiteral("SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE "
+                                                     "PROVIDER_ID LIKE CAST(:P AS VARCHAR(8191))"),
+                                      {{QStringLiteral("P"), text + u'%'}});
+        expected.sort();
+        EXPECT_EQ(!expected.isEmpty(), c.found);
+        dialogs.answerSearchAndConfirm({QStringLiteral("PROVIDER_ID"), Match::Prefix, text});
+        logic->N12Click();
+        QStringList listed = values(headers(), "MASTERBILLID");
+        listed.sort();
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(dialogs.lastSearch().pattern, text + u'%');
+        // The dialog's own search gone, what is left is the list's statement: one text serves every
+        // plain prefix.
+        dialogs.closeSearchQuery();
+        indexedSoFar = indexedSoFar || c.startingWith;
+        EXPECT_EQ(testsupport::engineStatementsContaining(
+                      logic->browsingConnection().attachment(),
+                      QStringLiteral("FROM INSTORAGEBK_MASTER WHERE PROVIDER_ID STARTING WITH"))
+                      .size(),
+                  indexedSoFar ? 1 : 0);
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 
 TEST_F(QueryCommandsTest, LineSearchOnAProductCodeFindsTheLinesOfEveryBillAndMovesToAnOwnerInTheList)

@@ -4,6 +4,7 @@
 // that find exactly the rows their LIKE pattern matches and change nothing.
 #include "dialogs/SingleLookup.h"
 
+#include "EngineStatements.h"
 #include "LookupDatabase.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
@@ -144,6 +145,69 @@ TEST_F(SingleLookupTest, PatternsLongerThanTheFieldMatchInsteadOfFailing)
     EXPECT_EQ(search(QStringLiteral("廠商名稱"), MatchKind::Contains, QStringLiteral("甲十")),
               QStringList({QStringLiteral("A10"), QStringLiteral("XA10")}));
     EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
+// A prefix search finds the rows of its LIKE form, whether the engine runs it as STARTING WITH (no
+// wildcard typed, so the field's index can serve it) or as that LIKE (a typed % or _ keeps its
+// meaning); the last search the dialog gives back is the LIKE form either way.
+TEST_F(SingleLookupTest, PrefixSearchesFindTheRowsOfTheirLikeForm)
+{
+    const struct
+    {
+        const char *name;
+        const char16_t *label;
+        const char *field;
+        QString text;
+        bool startingWith;
+    } cases[] = {
+        {"plain prefix", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1"), true},
+        {"prefix with %", u"廠商代號", "PROVIDER_ID", QStringLiteral("A%0"), false},
+        {"prefix ending in %", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1%"), false},
+        {"prefix with _", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1_"), false},
+        {"empty", u"廠商代號", "PROVIDER_ID", QString(), true},
+        {"longer than the field", u"廠商代號", "PROVIDER_ID", QStringLiteral("A10A10A10A10A10"), true},
+        {"the field's full width", u"廠商代號", "PROVIDER_ID", QStringLiteral("XA10000000"), true},
+        {"other case", u"廠商代號", "PROVIDER_ID", QStringLiteral("a1"), true},
+        {"trailing space", u"廠商代號", "PROVIDER_ID", QStringLiteral("A1 "), true},
+        {"Chinese text", u"廠商名稱", "PROVIDER_NAME", QStringLiteral("甲一"), true},
+        {"Chinese text longer than the field", u"廠商名稱", "PROVIDER_NAME", QString(60, u'甲'), true},
+        {"a typed % in a name", u"廠商名稱", "PROVIDER_NAME", QStringLiteral("50%"), false},
+        {"a quote", u"廠商名稱", "PROVIDER_NAME", QStringLiteral("x' OR"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected;
+        {
+            std::unique_ptr<data::Statement> like = m_db.browsing().prepare(
+                QStringLiteral("SELECT PROVIDER_ID FROM PROVIDER WHERE %1 LIKE CAST(:P AS VARCHAR(8191))")
+                    .arg(QLatin1String(c.field)));
+            like->bind(QStringLiteral("P"), c.text + u'%');
+            like->open(m_db.browsing().readTransaction());
+            while (like->next())
+                expected.append(like->text(QStringLiteral("PROVIDER_ID")));
+        }
+        expected.sort();
+
+        m_prompter.clear();
+        const QStringList found = search(QString::fromUtf16(c.label), MatchKind::Prefix, c.text);
+        if (expected.isEmpty()) {
+            EXPECT_EQ(m_prompter.texts(), QStringList{QStringLiteral("找不到該條件資料!")});
+            EXPECT_TRUE(m_lookup.queryDataSet().isEmpty());
+        } else {
+            EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.texts().join(u'|').toStdString();
+            EXPECT_EQ(found, expected);
+        }
+        // What the engine was given, as the attachment's statements list it.
+        const QStringList ran = testsupport::engineStatementsContaining(
+            m_db.browsing().attachment(),
+            QStringLiteral("FROM PROVIDER WHERE %1").arg(QLatin1String(c.field)));
+        ASSERT_EQ(ran.size(), 1) << ran.join(u'|').toStdString();
+        EXPECT_EQ(ran.front().contains(QStringLiteral(" STARTING WITH ")), c.startingWith)
+            << ran.front().toStdString();
+        const dialogs::QueryText last = m_lookup.queryText();
+        EXPECT_TRUE(last.command.contains(QStringLiteral(" LIKE "))) << last.command.toStdString();
+        EXPECT_EQ(last.pattern, c.text + u'%');
+    }
 }
 
 TEST_F(SingleLookupTest, ResultColumnsAreTitledByFieldName)

@@ -11,6 +11,11 @@
 //       posts that many new bills of the date with numbering mode and store code, each tagged
 //       "<tag>-<n>" in the header's NOTE and every line's REMARK; prints "DONE <number> <tag-n>"
 //       for each save reported as done and "FAILED <tag-n>" for each reported as failed
+//   bill_worker retry    <hostDir> <startAtMs> <billDate> <lines> <tag>
+//       posts a new bill of the date tagged "<tag>-0" with that many lines and one more of product
+//       BAD; prints "REFUSED <number> <tag-0>" when its write failed (the bill keeps its number),
+//       then waits for a line on standard input, removes the BAD line and saves the bill again,
+//       printing "DONE <number> <tag-0>" or "FAILED <tag-0>"
 //   bill_worker versions <hostDir> <lines>
 //       saves bills of that many lines without end: new ones, and new versions of stored ones
 //       (the header's NOTE and every line's REMARK carry the version); prints "SAVED <id> <note>"
@@ -108,6 +113,53 @@ int saveTallied(const QStringList &args)
     return 0;
 }
 
+int saveAgainAfterFailedWrite(const QStringList &args)
+{
+    BillStation s(args.at(0));
+    waitUntil(args.at(1).toLongLong());
+    const QString date = args.at(2);
+    const int lines = args.at(3).toInt();
+    const QString billTag = args.at(4) + QStringLiteral("-0");
+    s.newBill(date);
+    s.setHeader(QStringLiteral("NOTE"), billTag);
+    for (int l = 0; l < lines; ++l) {
+        LineValues v{QStringLiteral("P%1").arg(l + 1), double(l + 1), 10};
+        v.remark = billTag;
+        s.addLine(v);
+    }
+    s.addLine({QStringLiteral("BAD")});
+    s.prompter.clear();
+    if (!s.post()) {
+        std::fprintf(stderr, "post refused: %s\n", qPrintable(s.prompter.last()));
+        return 2;
+    }
+    if (s.prompter.messages().isEmpty()) {
+        std::fprintf(stderr, "the bill with the BAD line was written\n");
+        return 3;
+    }
+    std::printf("REFUSED %s %s\n", qPrintable(billId(s)), qPrintable(billTag));
+    std::fflush(stdout);
+
+    char go[16];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 5;
+    s.header().edit();
+    if (!s.lines().locate(QStringLiteral("PROD_ID"), QStringLiteral("BAD")))
+        return 6;
+    s.lines().deleteRecord();
+    s.prompter.clear();
+    if (!s.post()) {
+        std::fprintf(stderr, "post refused: %s\n", qPrintable(s.prompter.last()));
+        return 2;
+    }
+    if (s.prompter.messages().isEmpty())
+        std::printf("DONE %s %s\n", qPrintable(billId(s)), qPrintable(billTag));
+    else
+        std::printf("FAILED %s\n", qPrintable(billTag));
+    std::fflush(stdout);
+    return 0;
+}
+
 int prepareDayRows(const QStringList &args)
 {
     BillStation s(args.at(0));
@@ -178,7 +230,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: bill_worker save|tally|dayrows|versions ...\n");
+        std::fprintf(stderr, "usage: bill_worker save|tally|retry|dayrows|versions ...\n");
         return 1;
     }
     const QString mode = args.takeFirst();
@@ -187,6 +239,8 @@ int main(int argc, char **argv)
             return saveBills(args);
         if (mode == QLatin1String("tally") && args.size() == 8)
             return saveTallied(args);
+        if (mode == QLatin1String("retry") && args.size() == 5)
+            return saveAgainAfterFailedWrite(args);
         if (mode == QLatin1String("dayrows") && args.size() == 4)
             return prepareDayRows(args);
         if (mode == QLatin1String("versions") && args.size() == 2)

@@ -2,7 +2,8 @@
 // new bills of the same date and get 2,000 distinct consecutive numbers, every bill with all its
 // lines; two processes preparing the same day rows at once leave one row per date. Where the
 // counter cannot keep numbers apart (its row deleted under the workstations, two dates sharing a
-// number prefix), every save reported as done is still stored, whole, under a number of its own.
+// number prefix), every save reported as done is still stored, whole, under a number of its own;
+// so is a bill whose first write failed, saved again after another workstation stored its number.
 #include "DbProbe.h"
 #include "FirebirdServer.h"
 #include "TestPaths.h"
@@ -220,6 +221,49 @@ TEST_F(BillConcurrencyTest, DatesSharingTheirNumberPrefixAcrossCenturiesNeverSha
         const std::vector<QByteArray> outputs = runWorkers(arguments, QStringLiteral("tally"));
         expectEverySaveStoredUnderItsOwnNumber(outputs, workers * bills, lines);
     }
+}
+
+TEST_F(BillConcurrencyTest, ABillWhoseWriteFailedSavedAgainAfterAnotherStationTookItsNumberTakesTheNextOne)
+{
+    const int lines = 3;
+    m_db->exec(QStringList{
+        QStringLiteral("CREATE EXCEPTION LINE_REFUSED 'line refused'"),
+        QStringLiteral("CREATE TRIGGER REFUSE_LINE FOR INSTORAGEBK_SUB BEFORE INSERT AS BEGIN "
+                       "IF (NEW.PROD_ID = 'BAD') THEN EXCEPTION LINE_REFUSED; END"),
+    });
+    // Workstation A's first write fails: its bill keeps the number it was given, nothing is stored.
+    QProcess a;
+    a.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bill_worker")),
+            {QStringLiteral("retry"), m_hostDir, QStringLiteral("0"), QStringLiteral("2026/03/02"),
+             QString::number(lines), QStringLiteral("a")});
+    ASSERT_TRUE(a.waitForStarted(10000));
+    QByteArray aOut;
+    while (!aOut.contains('\n') && a.waitForReadyRead(60000))
+        aOut += a.readAllStandardOutput();
+    static const QRegularExpression refused(QStringLiteral("^REFUSED (\\S+) a-0\n"));
+    const QRegularExpressionMatch first = refused.match(QString::fromUtf8(aOut));
+    ASSERT_TRUE(first.hasMatch()) << aOut.toStdString() << a.readAllStandardError().toStdString();
+    const QString aFirst = first.captured(1);
+
+    // The date's counter row goes; workstation B numbers from what is stored and gets A's number
+    // for the first of its bills.
+    m_db->exec(QStringLiteral("DELETE FROM TEMP_INSTBKID WHERE BILL_DATE = '2026/03/02'"));
+    const std::vector<QByteArray> bOut =
+        runWorkers({{QStringLiteral("2026/03/02"), QStringLiteral("3"), QString::number(lines),
+                     QStringLiteral("b"), QStringLiteral("0"), QStringLiteral("TP01")}},
+                   QStringLiteral("tally"));
+    ASSERT_EQ(bOut.size(), 1u);
+    ASSERT_TRUE(bOut[0].startsWith(QStringLiteral("DONE %1 b-0\n").arg(aFirst).toUtf8()))
+        << bOut[0].toStdString();
+
+    // A saves again: its bill is still a new one.
+    a.write("again\n");
+    a.closeWriteChannel();
+    ASSERT_TRUE(a.waitForFinished(60000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    aOut = aOut.mid(aOut.indexOf('\n') + 1) + a.readAllStandardOutput();
+    EXPECT_FALSE(aOut.startsWith(QStringLiteral("DONE %1 ").arg(aFirst).toUtf8())) << aOut.toStdString();
+    expectEverySaveStoredUnderItsOwnNumber({bOut[0], aOut}, 4, lines);
 }
 
 TEST_F(BillConcurrencyTest, TwoWorkstationsPreparingTheSameDayRowsLeaveOneRowPerDate)

@@ -2,6 +2,7 @@
 #include "dialogs/LookupSearch.h"
 
 #include "dialogs/SearchCommand.h"
+#include "dialogs/SearchPattern.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/desktop/Prompter.h"
@@ -39,9 +40,11 @@ bool LookupSearch::search(const QString &chooserText, int chosenIndex)
         return false;
     }
     const QString command = SearchCommand::search(m_table, m_chooser.names()[position], searchSuffix());
-    const QString pattern = SearchCommand::pattern(m_kind, m_searchText);
+    // A pattern no stored text can match runs as NULL: the same empty result and message as any
+    // other text no row has, and no last search for the filter to run again.
+    const QVariant pattern = SearchPattern::likeValue(SearchCommand::pattern(m_kind, m_searchText));
     m_query.run(requireConnection(), command, {{SearchCommand::patternParameter(), pattern}}, &m_chooser);
-    m_last = {command, pattern};
+    m_last = pattern.isNull() ? QueryText{} : QueryText{command, pattern.toString()};
     if (m_query.dataSet().isEmpty()) {
         m_prompter.information(QStringLiteral("找不到該條件資料!"));
         return false;

@@ -168,24 +168,28 @@ DrovemarleFormLogic::~DrovemarleFormLogic()
 void DrovemarleFormLogic::FormShow()
 {
     BaseDataFormLogic::FormShow();
+    // Values of the settings files that cannot fit where they end are left out and named once.
+    m_settingProblems.clear();
     showStepCaption();
     showStepPeriod();
     // The list opens before Quarvix.dat is read, so the first showing in a process takes no line
     // snapshot of the first bill even when INPDLINE is 1.
     m_data->openHeadersOfKind(m_settings.billKind);
-    settings::QuarvixIni::read(hostDir(), m_settings);
+    settings::QuarvixIni::read(hostDir(), m_settings, &m_settingProblems);
     showStepWarehouses();
-    settings::ParameterTable::read(hostDir(), m_settings);
+    settings::ParameterTable::read(hostDir(), m_settings, &m_settingProblems);
     showStepRegisterForm();
     showStepPurchaseKind();
     showStepNumberFormats();
     showStepAccountingLink();
     showStepBillIni();
+    if (!m_settingProblems.isEmpty())
+        prompter().warning(m_settingProblems.join(u'\n'));
 }
 
 void DrovemarleFormLogic::showStepCaption()
 {
-    m_settings.billKind = settings::BillKindIni::readBillKind(hostDir());
+    m_settings.billKind = settings::BillKindIni::readBillKind(hostDir(), &m_settingProblems);
     m_view.setCaption(m_settings.billKind + baseCaption());
 }
 
@@ -281,7 +285,7 @@ void DrovemarleFormLogic::showStepBillIni()
 {
     const QList<LineGridColumn> &columns = LineGridColumns::columns();
     const settings::BillFormChoices choices =
-        settings::BillIni::read(hostDir(), componentName(), int(columns.size()) - 1);
+        settings::BillIni::read(hostDir(), componentName(), int(columns.size()) - 1, &m_settingProblems);
     m_view.setProductCodeIndex(choices.pidClass);
     if (m_settings.ACC_LINK == QLatin1String("Y"))
         m_view.setAccLinkChecked(choices.accCheck);

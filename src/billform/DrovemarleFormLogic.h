@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace data {
@@ -227,7 +228,8 @@ private:
 
     settings::BillSettings &m_settings;
     DrovemarleViewState m_view;
-    bool m_choicesShown = false; // the show step has put Bill.ini's choices into the view
+    bool m_choicesShown = false;   // the show step has put Bill.ini's choices into the view
+    QStringList m_settingProblems; // the settings values the show step left out, shown once at its end
     std::unique_ptr<data::BrowsingConnection> m_browsing;
     std::unique_ptr<data::WritingConnection> m_writing;
     std::unique_ptr<data::BillDataSets> m_data;

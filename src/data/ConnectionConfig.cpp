@@ -37,6 +37,13 @@ QString readPasswordFile(const QString &path)
 
 } // namespace
 
+bool ConnectionConfig::isServer(const QString &database)
+{
+    // "host:path", "host/port:path" or "inet://…"; a colon as the second character is a drive.
+    const qsizetype colon = database.indexOf(u':');
+    return colon > 1 && !database.startsWith(u'/');
+}
+
 QString ConnectionConfig::fileName()
 {
     return QStringLiteral("connections.ini");
@@ -68,9 +75,16 @@ ConnectionConfig ConnectionConfig::read(const QString &hostDir, const QString &n
             QStringLiteral("The connections file %1 holds a password in the clear; remove it and put the "
                            "password in the environment variable %2 or in a password file")
                 .arg(path, passwordVariable(name)));
+    // A server is never reached under a user the file does not name; an embedded database, opened
+    // in this process, needs none and keeps the one it always had.
     const QString user = ini->readString(name, QStringLiteral("User")).trimmed();
     if (!user.isEmpty())
         config.params.user = user;
+    else if (isServer(config.params.database))
+        throw ConfigError(
+            QStringLiteral("The connection %1 in %2 names a server database but no User; add the "
+                           "key User to the section [%1]")
+                .arg(name, path));
     config.params.role = ini->readString(name, QStringLiteral("Role")).trimmed();
 
     const QByteArray fromEnvironment = qgetenv(passwordVariable(name).toLatin1().constData());

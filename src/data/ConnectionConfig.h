@@ -3,7 +3,7 @@
 //
 //   [Lumeko]
 //   Database=/srv/store/store.fdb        ; or host/port:path for a server
-//   User=SYSDBA
+//   User=CLERK                           ; required for a server, none for an embedded file
 //   Role=
 //   PasswordFile=lumeko.pass             ; optional, beside the file or absolute
 //
@@ -25,9 +25,11 @@ struct ConnectionConfig
 
     static QString fileName(); // "connections.ini"
     static QString passwordVariable(const QString &name);
+    // Whether a Database entry names a database on a server rather than a file opened embedded.
+    static bool isServer(const QString &database);
     // Reads the named connection from hostDir/connections.ini. Throws ConfigError with a clear
-    // message for a missing file or section, a password written in the file, or a password file
-    // that others can read. The message never contains a password.
+    // message for a missing file or section, a server database without a User, a password written
+    // in the file, or a password file that others can read. The message never contains a password.
     static ConnectionConfig read(const QString &hostDir, const QString &name = QStringLiteral("Lumeko"));
     // Writes the connection's file entries (never a password).
     static void write(const QString &hostDir, const QString &name, const QString &database,

@@ -21,6 +21,9 @@ namespace {
 
 constexpr unsigned kUtf8 = 4; // Firebird's character set id of UTF8
 constexpr int kUtf8BytesPerChar = 4;
+// The longest text a VARCHAR of a message can carry (its length is a 16-bit count, and the engine
+// takes at most this many bytes for one value).
+constexpr unsigned kMaxTextBytes = 32765;
 
 bool isIdentStart(QChar c)
 {
@@ -161,6 +164,7 @@ struct Statement::Impl
     void prepare(Transaction &transaction);
     void prepareOutput();
     Firebird::IMessageMetadata *buildInput(fb::Status &status, Buffer &buffer);
+    void requireTextFits(unsigned position, const QByteArray &text) const;
     QVariant read(int column, Firebird::ITransaction *transaction) const;
     int requireColumn(const QString &name) const;
 };
@@ -263,6 +267,22 @@ void Statement::Impl::prepareOutput()
     outBuffer.resize(messageLength);
 }
 
+// A text longer than its parameter takes is refused whole before the engine sees it: the engine
+// would cut it or refuse it with its own truncation error, and a text beyond the message's 16-bit
+// length would arrive as only its first bytes.
+void Statement::Impl::requireTextFits(unsigned position, const QByteArray &text) const
+{
+    const unsigned declared = declaredLength[position];
+    const unsigned limit = declared > 0 ? qMin(declared, kMaxTextBytes) : kMaxTextBytes;
+    if (unsigned(text.size()) <= limit)
+        return;
+    throw FbError(QStringLiteral("The text bound to :%1 is too long: %2 bytes in UTF8, and the statement "
+                                 "takes at most %3 bytes for it")
+                      .arg(params.names[int(position)])
+                      .arg(text.size())
+                      .arg(limit));
+}
+
 Firebird::IMessageMetadata *Statement::Impl::buildInput(fb::Status &status, Buffer &buffer)
 {
     const unsigned count = unsigned(bound.size());
@@ -296,6 +316,7 @@ Firebird::IMessageMetadata *Statement::Impl::buildInput(fb::Status &status, Buff
             break;
         default:
             texts[i] = v.isNull() ? QByteArray() : v.toString().toUtf8();
+            requireTextFits(i, texts[i]);
             // At least the parameter's declared length, so that texts of other lengths reuse it.
             signature[i] = {Text, qMax(qMax(1u, declaredLength[i]), unsigned(texts[i].size()))};
             break;

@@ -53,6 +53,9 @@ public:
 
     // Runs the statement (execute() and open() prepare it again first when the attachment it was
     // prepared on has ended, so a statement kept across a reconnection works on the new one).
+    // Both throw FbError naming the parameter and its limit, before anything is sent, when a bound
+    // text is longer in UTF8 bytes than the engine describes the parameter (and never take more
+    // than the 32,765 bytes a text of a message can carry).
     // A statement that returns one row (EXECUTE PROCEDURE, UPDATE ... RETURNING)
     // leaves it readable through the row accessors; returns whether it did.
     bool execute(Transaction &transaction);

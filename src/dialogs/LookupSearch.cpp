@@ -3,6 +3,7 @@
 
 #include "data/ColumnLabels.h"
 #include "dialogs/SearchCommand.h"
+#include "dialogs/SearchPattern.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/desktop/Prompter.h"
@@ -39,14 +40,22 @@ bool LookupSearch::search(const QString &chooserText, int chosenIndex)
         m_prompter.information(QStringLiteral("請選擇查詢條件!"));
         return false;
     }
-    const QueryText last =
-        SearchCommand::query(m_table, m_chooser.names()[position], m_kind, m_searchText, searchSuffix());
-    const QueryText run = SearchCommand::indexed(last);
-    m_query.run(requireConnection(), run.command, {{SearchCommand::patternParameter(), run.pattern}},
-                &m_chooser);
+    const QString command = SearchCommand::search(m_table, m_chooser.names()[position], searchSuffix());
+    // A pattern no stored text can match runs as NULL: the same empty result and message as any
+    // other text no row has, and no last search for the filter to run again.
+    const QVariant pattern = SearchPattern::likeValue(SearchCommand::pattern(m_kind, m_searchText));
+    if (pattern.isNull()) {
+        m_query.run(requireConnection(), command, {{SearchCommand::patternParameter(), pattern}}, &m_chooser);
+        m_last = QueryText{};
+    } else {
+        const QueryText last{command, pattern.toString()};
+        const QueryText run = SearchCommand::indexed(last);
+        m_query.run(requireConnection(), run.command, {{SearchCommand::patternParameter(), run.pattern}},
+                    &m_chooser);
+        m_last = last;
+    }
     // The table's columns the caller's list lacks (a generated key) are titled by the table.
     data::ColumnLabels::labelFields(m_table, m_query.dataSet());
-    m_last = last;
     if (m_query.dataSet().isEmpty()) {
         m_prompter.information(QStringLiteral("找不到該條件資料!"));
         return false;

@@ -2,6 +2,7 @@
 #include "dialogs/PurchaseHistory.h"
 
 #include "dialogs/FieldChooser.h"
+#include "dialogs/SearchPattern.h"
 
 namespace dialogs {
 
@@ -15,10 +16,11 @@ const char kSelection[] =
     "WHERE (TEMPPRODID = CAST(:P AS VARCHAR(8191)) OR PROD_ID = CAST(:P AS VARCHAR(8191)) "
     "OR PROD_BARCODE = CAST(:P AS VARCHAR(8191)))%2";
 
-// An empty code is a code, not a missing one: it matches lines whose code is empty.
-QString notNull(const QString &text)
+// An empty code is a code, not a missing one: it matches lines whose code is empty. A code no
+// line can have (longer than any column, a character Big5 cannot hold) is NULL and finds nothing.
+QVariant codeValue(const QString &text)
 {
-    return text.isNull() ? QStringLiteral("") : text;
+    return SearchPattern::equalValue(text.isNull() ? QStringLiteral("") : text);
 }
 
 } // namespace
@@ -62,9 +64,9 @@ const QList<HistoryColumn> &PurchaseHistory::columns()
 void PurchaseHistory::query(data::BrowsingConnection &connection, const QString &productCode,
                             const QString &supplierCode, bool restricted)
 {
-    QList<QPair<QString, QVariant>> binds = {{QStringLiteral("P"), notNull(productCode)}};
+    QList<QPair<QString, QVariant>> binds = {{QStringLiteral("P"), codeValue(productCode)}};
     if (restricted)
-        binds.append({QStringLiteral("S"), notNull(supplierCode)});
+        binds.append({QStringLiteral("S"), codeValue(supplierCode)});
     QStringList titles, names;
     for (const HistoryColumn &c : columns()) {
         titles.append(c.title);

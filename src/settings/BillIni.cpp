@@ -23,14 +23,20 @@ QString BillIni::sectionOf(const QString &formName)
     return formName + QStringLiteral("Bk");
 }
 
-BillFormChoices BillIni::read(const QString &hostDir, const QString &formName, int defaultSubgridIndex)
+BillFormChoices BillIni::read(const QString &hostDir, const QString &formName, int defaultSubgridIndex,
+                              SettingProblems *problems)
 {
     const platform::IniFile ini(QDir(hostDir).filePath(fileName()));
     const QString section = sectionOf(formName);
+    const auto entry = [&](const QString &key, const QString &control, int last, int fallback) {
+        return SettingCheck::entry(fileName(), QStringLiteral("%1 in [%2]").arg(key, section),
+                                   ini.readString(section, key), control, 0, last, fallback, problems);
+    };
     BillFormChoices choices;
-    choices.pidClass = ini.readInteger(section, kPidClass, 0);
+    choices.pidClass = entry(kPidClass, QStringLiteral("the product-code group"), kProductCodeEntries - 1, 0);
     choices.accCheck = ini.readBool(section, kAccCheck, false);
-    choices.subgridIndex = ini.readInteger(section, kSubgridIndex, defaultSubgridIndex);
+    choices.subgridIndex = entry(kSubgridIndex, QStringLiteral("the last-input-column box"),
+                                 defaultSubgridIndex, defaultSubgridIndex);
     return choices;
 }
 

@@ -3,6 +3,8 @@
 // by the close step.
 #pragma once
 
+#include "settings/SettingCheck.h"
+
 #include <QString>
 
 namespace settings {
@@ -21,8 +23,12 @@ public:
     // "FormDrovemarle" gives "FormDrovemarleBk".
     static QString sectionOf(const QString &formName);
     // The three keys of the section; the defaults when absent: PID_CLASS 0, acc_check false,
-    // SUBGRID_INDEX defaultSubgridIndex (the number of grid columns minus 1).
-    static BillFormChoices read(const QString &hostDir, const QString &formName, int defaultSubgridIndex);
+    // SUBGRID_INDEX defaultSubgridIndex (the number of grid columns minus 1). A PID_CLASS that is
+    // no entry of the product-code group's four, or a SUBGRID_INDEX that is no column of the grid
+    // (-1, nothing selected, is one), is named in problems and gives the default.
+    static BillFormChoices read(const QString &hostDir, const QString &formName, int defaultSubgridIndex,
+                                SettingProblems *problems = nullptr);
+    static constexpr int kProductCodeEntries = 4;
     // Writes the three keys into the section, creating the file, the section or a key when absent.
     // The file is shared with the suite's other bill forms: every byte but the three values stays
     // as it was (platform::IniFile::save). Throws platform::FileError when the file cannot be read

@@ -36,7 +36,7 @@ QStringList ParameterTable::fieldNames()
             QStringLiteral("INPDLINE"),   QStringLiteral("PD_FAC_CHK")};
 }
 
-void ParameterTable::read(const QString &hostDir, BillSettings &settings)
+void ParameterTable::read(const QString &hostDir, BillSettings &settings, SettingProblems *problems)
 {
     const QString path = QDir(hostDir).filePath(fileName());
     const platform::CdsFile table = platform::CdsFile::load(path);
@@ -45,10 +45,15 @@ void ParameterTable::read(const QString &hostDir, BillSettings &settings)
     if (table.rowCount() == 0)
         throw platform::FileError(path, QStringLiteral("has no record"));
 
+    SettingProblems found;
+    const auto code = [&](const QString &field) {
+        return SettingCheck::text(fileName(), field, table.text(0, field), field, kCodeWidth,
+                                  SettingCheck::Width::Big5Bytes, &found);
+    };
     BillSettings read = settings;
     read.Cost_Tax = integerOrZero(table, QStringLiteral("Cost_Tax"));
-    read.STOCK_ID = table.text(0, QStringLiteral("STOCK_ID"));
-    read.DEP_NO = table.text(0, QStringLiteral("DEP_NO"));
+    read.STOCK_ID = code(QStringLiteral("STOCK_ID"));
+    read.DEP_NO = code(QStringLiteral("DEP_NO"));
     read.TOTAL_KIND = int(table.integer(0, QStringLiteral("TOTAL_KIND")));
     read.INBILL_AUTOSHOW = table.text(0, QStringLiteral("INBILL_AUTOSHOW"));
     read.TAX_IN =
@@ -66,6 +71,8 @@ void ParameterTable::read(const QString &hostDir, BillSettings &settings)
     read.INPDLINE = integerOrZero(table, QStringLiteral("INPDLINE"));
     read.PD_FAC_CHK = integerOrZero(table, QStringLiteral("PD_FAC_CHK"));
     settings = read;
+    if (problems)
+        problems->append(found);
 }
 
 } // namespace settings

@@ -2,42 +2,28 @@
 #include "settings/QuarvixIni.h"
 
 #include "platform/ini/IniFile.h"
-#include "platform/text/Big5.h"
-#include "platform/text/FileError.h"
 #include "settings/BillSettings.h"
 
 #include <QDir>
 
 namespace settings {
 
-namespace {
-
-// Bytes that are no Big5 text decode to characters the database cannot hold: the file is refused
-// here, naming it, rather than by the first statement that would carry the value.
-QString big5Value(const platform::IniFile &ini, const QString &section, const QString &key)
-{
-    const QString value = ini.readString(section, key);
-    if (!platform::Big5::canEncode(value))
-        throw platform::FileError(
-            ini.path(), QStringLiteral("the value of %1 in [%2] is not Big5 text").arg(key, section));
-    return value;
-}
-
-} // namespace
-
 QString QuarvixIni::fileName()
 {
     return QStringLiteral("Quarvix.ini");
 }
 
-void QuarvixIni::read(const QString &hostDir, BillSettings &settings)
+void QuarvixIni::read(const QString &hostDir, BillSettings &settings, SettingProblems *problems)
 {
     const platform::IniFile ini(QDir(hostDir).filePath(fileName()));
     const QString section = QStringLiteral("privite");
-    const QString userid = big5Value(ini, section, QStringLiteral("userid"));
-    const QString storeid = big5Value(ini, section, QStringLiteral("storeid"));
-    settings.userid = userid;
-    settings.storeid = storeid;
+    const auto code = [&](const QString &key, const QString &column) {
+        return SettingCheck::text(fileName(), key + QStringLiteral(" in [privite]"),
+                                  ini.readString(section, key), column, kCodeWidth,
+                                  SettingCheck::Width::Big5Bytes, problems);
+    };
+    settings.userid = code(QStringLiteral("userid"), QStringLiteral("CHG_USER"));
+    settings.storeid = code(QStringLiteral("storeid"), QStringLiteral("STORE_ID"));
 }
 
 } // namespace settings

@@ -90,6 +90,30 @@ TEST_F(ConnectionTest, RefusesPasswordsThatOthersCouldRead)
     EXPECT_THROW(ConnectionConfig::read(hostDir), ConfigError);
 }
 
+// The module holds no connection values of its own: a server database reached under no User named
+// in the file is refused, naming the file and the key, never opened as some built-in user. An
+// embedded file needs none.
+TEST_F(ConnectionTest, AServerConnectionWithoutAUserIsRefusedNamingTheFileAndTheKey)
+{
+    const QString path = QDir(hostDir).filePath(QStringLiteral("connections.ini"));
+    for (const QByteArray database : {QByteArray("127.0.0.1/3050:/srv/x.fdb"), QByteArray("store:/srv/x.fdb"),
+                                      QByteArray("inet://store/srv/x.fdb")}) {
+        SCOPED_TRACE(database.toStdString());
+        writeFile(path, "[Lumeko]\nDatabase=" + database + "\nUser=\n", kOwnerOnly);
+        try {
+            const ConnectionConfig c = ConnectionConfig::read(hostDir);
+            ADD_FAILURE() << "accepted as user " << c.params.user.toStdString();
+        } catch (const ConfigError &e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String("User"))) << e.message().toStdString();
+        }
+    }
+    const QString db = testsupport::newEmptyDatabase();
+    writeFile(path, "[Lumeko]\nDatabase=" + db.toUtf8() + "\n", kOwnerOnly);
+    BrowsingConnection browsing(hostDir);
+    EXPECT_NO_THROW(browsing.open());
+}
+
 TEST_F(ConnectionTest, SettingsAreReadAgainEachTimeAConnectionOpens)
 {
     const QString first = testsupport::newEmptyDatabase(QStringLiteral("first"));

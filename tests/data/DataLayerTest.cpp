@@ -321,3 +321,106 @@ TEST(DataLayerReuseTest, ValuesOfChangingKindsAndLengthsRunOnOneStatement)
 }
 
 } // namespace
+
+namespace {
+
+// A text longer than its parameter takes is refused whole, naming the parameter and the limit,
+// before the engine sees it: a search pattern of 65,535 characters and more is not sent as its
+// first byte, and a long text is not cut into a column. Nothing is written or matched.
+TEST(DataLayerLongTextTest, TextsLongerThanTheirParameterAreRefusedNotCut)
+{
+    Attachment db = Attachment::open(testsupport::embeddedParams(testsupport::newEmptyDatabase()));
+    db.executeImmediate(QStringLiteral("CREATE TABLE L (ID INTEGER, NAME VARCHAR(10), NOTE VARCHAR(8000))"));
+    {
+        Transaction t(db);
+        Statement insert(t, QStringLiteral("INSERT INTO L (ID, NAME) VALUES (:ID, :NAME)"));
+        for (int i = 0; i < 3; ++i)
+            insert.bind(QStringLiteral("ID"), i)
+                .bind(QStringLiteral("NAME"), QStringLiteral("row%1").arg(i))
+                .execute(t);
+        t.commit();
+    }
+    const struct
+    {
+        const char *name;
+        QString sql;
+        QString parameter;
+        QString text;
+        const char *limit;
+    } cases[] = {
+        {"a contains pattern of 65,535 characters",
+         QStringLiteral("SELECT ID FROM L WHERE NAME LIKE CAST(:PATTERN AS VARCHAR(8191))"),
+         QStringLiteral("PATTERN"), u'%' + QString(65535, u'x') + u'%', "32764"},
+        {"a pattern of 65,535 characters without wildcards",
+         QStringLiteral("SELECT ID FROM L WHERE NAME LIKE CAST(:PATTERN AS VARCHAR(8191))"),
+         QStringLiteral("PATTERN"), QString(65535, u'x'), "32764"},
+        {"a pattern of 40,000 characters",
+         QStringLiteral("SELECT ID FROM L WHERE NAME LIKE CAST(:PATTERN AS VARCHAR(8191))"),
+         QStringLiteral("PATTERN"), u'%' + QString(40000, u'x') + u'%', "32764"},
+        {"40,000 characters compared with a column of 10",
+         QStringLiteral("SELECT ID FROM L WHERE NAME = :NAME"), QStringLiteral("NAME"), QString(40000, u'x'),
+         "40"},
+        {"65,535 characters of a text without a declared width",
+         QStringLiteral("SELECT ID FROM L WHERE CHAR_LENGTH(CAST(:T AS BLOB SUB_TYPE TEXT)) > 0"),
+         QStringLiteral("T"), QString(65535, u'的'), "32765"},
+    };
+    for (const auto &c : cases) {
+        Transaction t(db, TransactionKind::ReadOnly);
+        Statement select(t, c.sql);
+        select.bind(c.parameter, c.text);
+        try {
+            select.open(t);
+            int rows = 0;
+            while (select.next())
+                ++rows;
+            ADD_FAILURE() << c.name << ": sent, " << rows << " rows";
+        } catch (const FbError &e) {
+            EXPECT_TRUE(e.message().contains(u':' + c.parameter))
+                << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.limit)))
+                << c.name << ": " << e.message().toStdString();
+        }
+    }
+
+    const struct
+    {
+        const char *name;
+        QString column;
+        QString text;
+        const char *limit;
+    } writes[] = {
+        {"40,000 characters into VARCHAR(10)", QStringLiteral("NAME"), QString(40000, u'寄'), "40"},
+        {"65,535 characters into VARCHAR(10)", QStringLiteral("NAME"), QString(65535, u'a'), "40"},
+        {"40,000 characters into VARCHAR(8000)", QStringLiteral("NOTE"), QString(40000, u'a'), "32000"},
+        {"65,535 characters into VARCHAR(8000)", QStringLiteral("NOTE"), QString(65535, u'a'), "32000"},
+    };
+    for (const auto &w : writes) {
+        Transaction t(db);
+        Statement insert(t, QStringLiteral("INSERT INTO L (ID, %1) VALUES (9, :%1)").arg(w.column));
+        insert.bind(w.column, w.text);
+        try {
+            insert.execute(t);
+            ADD_FAILURE() << w.name << ": written";
+        } catch (const FbError &e) {
+            EXPECT_TRUE(e.message().contains(u':' + w.column)) << w.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(w.limit)))
+                << w.name << ": " << e.message().toStdString();
+        }
+        t.commit();
+    }
+    Transaction r(db, TransactionKind::ReadOnly);
+    Statement count(r, QStringLiteral("SELECT COUNT(*) AS N FROM L"));
+    count.open(r);
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.integer(QStringLiteral("N")), 3) << "a refused text was written";
+
+    // A text that fits still runs, up to the whole width.
+    Statement fits(r, QStringLiteral("SELECT ID FROM L WHERE NAME LIKE CAST(:PATTERN AS VARCHAR(8191))"));
+    fits.bind(QStringLiteral("PATTERN"), QString(8191, u'%')).open(r);
+    int rows = 0;
+    while (fits.next())
+        ++rows;
+    EXPECT_EQ(rows, 3);
+}
+
+} // namespace

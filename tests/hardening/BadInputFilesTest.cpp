@@ -1,7 +1,8 @@
 // Every settings file the module reads, missing, empty, truncated, full of garbage bytes, with
-// values of the wrong type, or very large: each is read as its reader promises (the defaults for
-// the INI files, an error naming the file for the tables and the connections file and for an INI
-// value whose bytes are no Big5 text), and never crashes or reads garbage as a value.
+// values of the wrong type or that cannot fit where they end, or very large: each is read as its
+// reader promises (the defaults for the INI files, a value that cannot fit named and left out, an
+// error naming the file for the tables and the connections file), and never crashes or reads
+// garbage as a value.
 #include "DemoBuilder.h"
 #include "TestPaths.h"
 #include "baseform/PowerTable.h"
@@ -109,10 +110,9 @@ TEST(BadInputFilesTest, BillKindIniGivesTheEmptyBillKindUnlessItSaysOne)
                  {"garbage", garbage(4096), QString()},
                  {"garbage before the section", garbage(300).replace('[', 'x') + "\r\n" + good,
                   QStringLiteral("總部")},
-                 {"bytes that are no Big5 text as the value",
-                  "[Instoragebk]\r\nbillkind=\x81\xff\x80\r\n",
-                  {},
-                  true},
+                 {"bytes that are no Big5 text as the value", "[Instoragebk]\r\nbillkind=\x81\xff\x80\r\n",
+                  QString()},
+                 {"a bill kind longer than BILL_KIND", "[Instoragebk]\r\nbillkind=ABCDE\r\n", QString()},
                  {"very large", iniPadding(8) + good, QStringLiteral("總部")},
              });
 }
@@ -130,10 +130,8 @@ TEST(BadInputFilesTest, QuarvixIniGivesEmptyCodesUnlessItSaysThem)
                  {"missing", std::nullopt, QStringLiteral("|")},
                  {"empty", QByteArray(), QStringLiteral("|")},
                  {"truncated", good.left(good.indexOf("storeid") + 4), QStringLiteral("E001|")},
-                 {"bytes that are no Big5 text as the user",
-                  "[privite]\r\nuserid=E\xff\r\nstoreid=TP01\r\n",
-                  {},
-                  true},
+                 {"bytes that are no Big5 text as the user", "[privite]\r\nuserid=E\xff\r\nstoreid=TP01\r\n",
+                  QStringLiteral("|TP01")},
                  {"garbage", garbage(4096), QStringLiteral("|")},
                  {"very large", iniPadding(8) + good, QStringLiteral("E001|TP01")},
              });
@@ -249,6 +247,16 @@ TEST(BadInputFilesTest, TheConnectionsFileThatNamesNoDatabaseIsAnErrorNamingIt)
                  {"truncated before the database", good.left(12), {}, true},
                  {"garbage", garbage(4096), {}, true},
                  {"an empty database", "[Lumeko]\r\nDatabase=\r\nUser=CLERK\r\n", {}, true},
+                 {"a server database without a User",
+                  "[Lumeko]\r\nDatabase=127.0.0.1/3050:/srv/store.fdb\r\n",
+                  {},
+                  true},
+                 {"a server database with an empty User",
+                  "[Lumeko]\r\nDatabase=store-server:/srv/store.fdb\r\nUser= \r\n",
+                  {},
+                  true},
+                 {"an embedded file without a User", "[Lumeko]\r\nDatabase=/srv/store/store.fdb\r\n",
+                  QStringLiteral("/srv/store/store.fdb|SYSDBA")},
                  {"very large", iniPadding(8) + good, QStringLiteral("/srv/store/store.fdb|CLERK")},
              });
 }
@@ -280,8 +288,8 @@ TEST(BadInputFilesTest, AnIniValueTheFileCannotHoldIsRefusedAndTheFileKept)
 }
 
 // Through the form: a file the readers refuse ends the form's creation (Power.dat, the connections
-// file) or its show step (the settings) with the reader's message naming the file; the form does
-// not open, and the demo database is untouched.
+// file) or its show step (the parameter table) with the reader's message naming the file; the form
+// does not open, and the demo database is untouched.
 TEST(BadInputFilesTest, TheFormDoesNotOpenOnAFileItsReadersRefuseAndSaysWhichFile)
 {
     const struct
@@ -291,8 +299,6 @@ TEST(BadInputFilesTest, TheFormDoesNotOpenOnAFileItsReadersRefuseAndSaysWhichFil
     } cases[] = {
         {"Power.dat", garbage(2048)},
         {"connections.ini", "[Lumeko]\r\nUser=SYSDBA\r\n"},
-        {"BillKind.ini", "[Instoragebk]\r\nbillkind=\xff\xfe\r\n"},
-        {"Quarvix.ini", "[privite]\r\nuserid=\x80\x80\r\n"},
         {"Quarvix.dat", QByteArray("<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA>")},
     };
     for (const auto &c : cases) {
@@ -315,9 +321,9 @@ TEST(BadInputFilesTest, TheFormDoesNotOpenOnAFileItsReadersRefuseAndSaysWhichFil
     }
 }
 
-// Bill.ini entries beyond the form's lists select nothing; a typed code is then matched by the
-// product's own code, and the form works as usual.
-TEST(BadInputFilesTest, BillIniEntriesBeyondTheListsSelectNothing)
+// Bill.ini entries beyond the form's lists are named and give the defaults: the product's own code
+// and the last grid column; the form works as usual.
+TEST(BadInputFilesTest, BillIniEntriesBeyondTheListsAreNamedAndGiveTheDefaults)
 {
     const QString hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
     suitedb::DemoBuilder::build({hostDir, false});
@@ -329,8 +335,12 @@ TEST(BadInputFilesTest, BillIniEntriesBeyondTheListsSelectNothing)
     settings::BillSettings settings;
     billform::DrovemarleFormLogic form(hostDir, prompter, settings);
     form.FormShow();
-    EXPECT_EQ(form.viewState().productCodeIndex(), -1);
-    EXPECT_EQ(form.viewState().lastInputColumnIndex(), -1);
+    EXPECT_EQ(form.viewState().productCodeIndex(), 0);
+    EXPECT_EQ(form.viewState().lastInputColumnIndex(), form.viewState().lastInputColumnItems().size() - 1);
+    ASSERT_EQ(prompter.messages().size(), 1) << prompter.texts().join(u'|').toStdString();
+    for (const char *part : {"Bill.ini", "PID_CLASS", "\"7\"", "SUBGRID_INDEX", "\"99\""})
+        EXPECT_TRUE(prompter.last().contains(QString::fromLatin1(part))) << part;
+    prompter.clear();
     ASSERT_TRUE(form.click(baseform::BaseDataFormLogic::Button::New))
         << prompter.texts().join(u'|').toStdString();
     platform::ClientDataSet &lines = form.dataSets().CDS_InstorageSub;
@@ -340,6 +350,97 @@ TEST(BadInputFilesTest, BillIniEntriesBeyondTheListsSelectNothing)
     lines.append();
     lines.fieldByName(QStringLiteral("TEMPPRODID"))->setAsString(QStringLiteral("10010101"));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("PROD_ID"))->asString(), QStringLiteral("10010101"));
+}
+
+// A settings value that cannot fit where it ends is named in one warning when the form shows, and
+// the form opens as it does without that value: a bill kind longer than BILL_KIND's 4 characters
+// or no Big5 text lists the bills of the empty kind under the plain caption, with the same
+// commands enabled, instead of a truncation error and a form whose commands are all greyed out.
+TEST(BadInputFilesTest, TheFormOpensWithoutASettingThatCannotFitAndNamesIt)
+{
+    using Button = baseform::BaseDataFormLogic::Button;
+    const Button buttons[] = {Button::New,  Button::Delete, Button::Edit,
+                              Button::Save, Button::Cancel, Button::Refresh};
+    struct Shown
+    {
+        QString caption;
+        int bills = 0;
+        QList<bool> enabled;
+    };
+    const auto show = [&](const char *file, const QByteArray *content, platform::ScriptedPrompter &prompter,
+                          settings::BillSettings &settings) {
+        const QString hostDir = testsupport::newTestDirectory(QStringLiteral("host"));
+        suitedb::DemoBuilder::build({hostDir, false});
+        const QString path = QDir(hostDir).filePath(QString::fromLatin1(file));
+        QFile::remove(path);
+        if (content) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*content);
+        }
+        billform::DrovemarleFormLogic form(hostDir, prompter, settings);
+        form.FormShow();
+        Shown shown{form.viewState().caption(), form.dataSets().CDS_Instorage.recordCount(), {}};
+        for (Button b : buttons)
+            shown.enabled.append(form.isEnabled(b));
+        return shown;
+    };
+    platform::ScriptedPrompter plainPrompter;
+    settings::BillSettings plainSettings;
+    const Shown withoutKind = show("BillKind.ini", nullptr, plainPrompter, plainSettings);
+    ASSERT_TRUE(plainPrompter.messages().isEmpty()) << plainPrompter.texts().join(u'|').toStdString();
+    ASSERT_TRUE(withoutKind.enabled.first()) << "新增F5 is enabled without a bill kind";
+
+    const struct
+    {
+        const char *name;
+        const char *file;
+        QByteArray content;
+        QStringList named;
+    } cases[] = {
+        {"a bill kind of 5 characters",
+         "BillKind.ini",
+         "[Instoragebk]\r\nbillkind=ABCDE\r\n",
+         {QStringLiteral("billkind"), QStringLiteral("\"ABCDE\""), QStringLiteral("BILL_KIND")}},
+        {"a bill kind of 5 Chinese characters",
+         "BillKind.ini",
+         big5("[Instoragebk]\r\nbillkind=寄賣退貨一\r\n"),
+         {QStringLiteral("billkind"), QStringLiteral("\"寄賣退貨一\"")}},
+        {"a bill kind of bytes that are no Big5 text",
+         "BillKind.ini",
+         "[Instoragebk]\r\nbillkind=\xff\xfe\r\n",
+         {QStringLiteral("billkind"), QStringLiteral("Big5")}},
+        {"a user of bytes that are no Big5 text",
+         "Quarvix.ini",
+         "[privite]\r\nuserid=\x80\x80\r\nstoreid=A1\r\n",
+         {QStringLiteral("userid"), QStringLiteral("Big5")}},
+        {"a store longer than STORE_ID",
+         "Quarvix.ini",
+         "[privite]\r\nuserid=E001\r\nstoreid=TP012345678\r\n",
+         {QStringLiteral("storeid"), QStringLiteral("\"TP012345678\""), QStringLiteral("STORE_ID")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedPrompter prompter;
+        settings::BillSettings settings;
+        Shown shown;
+        ASSERT_NO_THROW(shown = show(c.file, &c.content, prompter, settings));
+        ASSERT_EQ(prompter.messages().size(), 1) << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(prompter.messages().first().kind, platform::ScriptedPrompter::Kind::Warning);
+        for (const QString &part : QStringList{QString::fromLatin1(c.file)} + c.named)
+            EXPECT_TRUE(prompter.last().contains(part))
+                << part.toStdString() << " in " << prompter.last().toStdString();
+        if (QByteArray(c.file) == "BillKind.ini") {
+            EXPECT_TRUE(settings.billKind.isEmpty());
+            EXPECT_EQ(shown.caption, withoutKind.caption);
+            EXPECT_EQ(shown.bills, withoutKind.bills);
+            EXPECT_EQ(shown.enabled, withoutKind.enabled);
+        } else {
+            EXPECT_TRUE(shown.enabled.first());
+            EXPECT_FALSE(settings.userid.contains(QChar(0xFFFD)));
+            EXPECT_NE(settings.storeid, QStringLiteral("TP012345678"));
+        }
+    }
 }
 
 } // namespace

@@ -263,3 +263,192 @@ TEST(BillIniTest, WriteCreatesTheFormsSectionWithItsThreeKeysAndKeepsOthers)
     EXPECT_EQ(platform::IniFile(path).readString(QStringLiteral("FormOtherBk"), QStringLiteral("PID_CLASS")),
               QStringLiteral("3"));
 }
+
+namespace {
+
+// One bad value: the file and its content, the value read (treated as absent) and what the
+// problem must name.
+struct BadValue
+{
+    const char *name;
+    const char *file;
+    QString key;   // as the file writes it
+    QString value; // as the file holds it
+    QString read;  // what the reader gives for it
+    QStringList named;
+};
+
+void writeIni(const QString &dir, const char *file, const QString &section, const QString &key,
+              const QString &value)
+{
+    platform::IniFile ini(QDir(dir).filePath(QString::fromLatin1(file)));
+    ini.writeString(section, key, value);
+    ini.save();
+}
+
+// Reads the case's file with its reader and gives the value the case is about.
+QString readValue(const QString &dir, const BadValue &c, SettingProblems &problems)
+{
+    const QString file = QString::fromLatin1(c.file);
+    if (file == BillKindIni::fileName())
+        return BillKindIni::readBillKind(dir, &problems);
+    BillSettings s;
+    s.userid = s.storeid = s.STOCK_ID = s.DEP_NO = QStringLiteral("old");
+    if (file == QuarvixIni::fileName()) {
+        QuarvixIni::read(dir, s, &problems);
+        return c.key == QLatin1String("userid") ? s.userid : s.storeid;
+    }
+    if (file == ParameterTable::fileName()) {
+        ParameterTable::read(dir, s, &problems);
+        return c.key == QLatin1String("STOCK_ID") ? s.STOCK_ID : s.DEP_NO;
+    }
+    const BillFormChoices choices = BillIni::read(dir, QStringLiteral("FormDrovemarle"), 12, &problems);
+    return QString::number(c.key == QLatin1String("PID_CLASS") ? choices.pidClass : choices.subgridIndex);
+}
+
+} // namespace
+
+// A value that cannot fit the column or control it ends in is named (file, key, value) and read
+// as absent; a value that fits, to its last character, is read as it is and named nowhere.
+TEST(SettingValuesTest, ValuesThatCannotFitWhereTheyEndAreNamedAndTreatedAsAbsent)
+{
+    const QString big5Kind = QStringLiteral("寄賣退貨");
+    const BadValue cases[] = {
+        {"a bill kind of 5 characters",
+         "BillKind.ini",
+         QStringLiteral("billkind"),
+         QStringLiteral("ABCDE"),
+         {},
+         {QStringLiteral("BILL_KIND"), QStringLiteral("4")}},
+        {"a bill kind of 5 Chinese characters",
+         "BillKind.ini",
+         QStringLiteral("billkind"),
+         big5Kind + u'一',
+         {},
+         {QStringLiteral("BILL_KIND")}},
+        {"a bill kind with the euro sign",
+         "BillKind.ini",
+         QStringLiteral("billkind"),
+         QStringLiteral("總€"),
+         {},
+         {QStringLiteral("'€'"), QStringLiteral("Big5")}},
+        {"a bill kind of 4 Chinese characters fits",
+         "BillKind.ini",
+         QStringLiteral("billkind"),
+         big5Kind,
+         big5Kind,
+         {}},
+        {"a user of 11 characters",
+         "Quarvix.ini",
+         QStringLiteral("userid"),
+         QStringLiteral("E0123456789"),
+         {},
+         {QStringLiteral("CHG_USER"), QStringLiteral("10")}},
+        {"a user of 6 Chinese characters (12 bytes)",
+         "Quarvix.ini",
+         QStringLiteral("userid"),
+         QStringLiteral("王小明王小明"),
+         {},
+         {QStringLiteral("CHG_USER")}},
+        {"a user with the euro sign",
+         "Quarvix.ini",
+         QStringLiteral("userid"),
+         QStringLiteral("E€1"),
+         {},
+         {QStringLiteral("'€'")}},
+        {"a user of 10 characters fits",
+         "Quarvix.ini",
+         QStringLiteral("userid"),
+         QStringLiteral("E012345678"),
+         QStringLiteral("E012345678"),
+         {}},
+        {"a store of 11 characters",
+         "Quarvix.ini",
+         QStringLiteral("storeid"),
+         QStringLiteral("TP012345678"),
+         {},
+         {QStringLiteral("STORE_ID")}},
+        {"a warehouse of 11 characters",
+         "Quarvix.dat",
+         QStringLiteral("STOCK_ID"),
+         QStringLiteral("W0123456789"),
+         {},
+         {QStringLiteral("STOCK_ID"), QStringLiteral("10")}},
+        {"a department with the euro sign",
+         "Quarvix.dat",
+         QStringLiteral("DEP_NO"),
+         QStringLiteral("D€"),
+         {},
+         {QStringLiteral("'€'")}},
+        {"a department of 10 characters fits",
+         "Quarvix.dat",
+         QStringLiteral("DEP_NO"),
+         QStringLiteral("D012345678"),
+         QStringLiteral("D012345678"),
+         {}},
+        {"a product-code entry beyond the group",
+         "Bill.ini",
+         QStringLiteral("PID_CLASS"),
+         QStringLiteral("7"),
+         QStringLiteral("0"),
+         {QStringLiteral("product-code group")}},
+        {"a product-code entry that is no number",
+         "Bill.ini",
+         QStringLiteral("PID_CLASS"),
+         QStringLiteral("two"),
+         QStringLiteral("0"),
+         {QStringLiteral("product-code group")}},
+        {"a last-input column beyond the grid",
+         "Bill.ini",
+         QStringLiteral("SUBGRID_INDEX"),
+         QStringLiteral("99"),
+         QStringLiteral("12"),
+         {QStringLiteral("last-input-column")}},
+        {"a last-input column below the grid",
+         "Bill.ini",
+         QStringLiteral("SUBGRID_INDEX"),
+         QStringLiteral("-5"),
+         QStringLiteral("12"),
+         {QStringLiteral("last-input-column")}},
+        {"nothing selected, as the close step writes it",
+         "Bill.ini",
+         QStringLiteral("SUBGRID_INDEX"),
+         QStringLiteral("-1"),
+         QStringLiteral("-1"),
+         {}},
+        {"the last column fits",
+         "Bill.ini",
+         QStringLiteral("PID_CLASS"),
+         QStringLiteral("3"),
+         QStringLiteral("3"),
+         {}},
+    };
+    for (const BadValue &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = testsupport::newTestDirectory();
+        const QString file = QString::fromLatin1(c.file);
+        if (file == BillKindIni::fileName())
+            writeIni(dir, c.file, QStringLiteral("Instoragebk"), c.key, c.value);
+        else if (file == QuarvixIni::fileName())
+            writeIni(dir, c.file, QStringLiteral("privite"), c.key, c.value);
+        else if (file == BillIni::fileName())
+            writeIni(dir, c.file, QStringLiteral("FormDrovemarleBk"), c.key, c.value);
+        else {
+            ParameterRow row = demoParameters();
+            row.set(c.key, CdsFieldType::String, c.value);
+            for (CdsField &field : row.fields)
+                field.width = field.type == CdsFieldType::String ? 40 : 0;
+            writeParameters(dir, row);
+        }
+        SettingProblems problems;
+        EXPECT_EQ(readValue(dir, c, problems).toStdString(), c.read.toStdString());
+        if (c.named.isEmpty()) {
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1) << problems.join(u'|').toStdString();
+        for (const QString &part : QStringList{file, c.key, u'"' + c.value + u'"'} + c.named)
+            EXPECT_TRUE(problems.first().contains(part))
+                << "'" << part.toStdString() << "' not named in: " << problems.first().toStdString();
+    }
+}

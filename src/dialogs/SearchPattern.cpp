@@ -9,6 +9,10 @@ QVariant SearchPattern::likeValue(const QString &pattern)
 {
     if (!platform::Big5::canEncode(pattern))
         return QVariant();
+    // A pattern that fits is sent as the clerk typed it (a prefix that ends in a typed "%" stays a
+    // LIKE search, as the command shows it).
+    if (pattern.size() <= kMaxCharacters)
+        return pattern;
     QString merged;
     merged.reserve(pattern.size());
     for (const QChar c : pattern) {

@@ -16,9 +16,9 @@ public:
     // The widest text the search commands compare, in characters (they cast the pattern to it).
     static constexpr int kMaxCharacters = 8191;
 
-    // The value to bind for a LIKE pattern: the pattern with each run of "%" made one (it matches
-    // the same values and so fits whenever a match is possible), or NULL, which matches no row,
-    // when no stored value can match it.
+    // The value to bind for a LIKE pattern: the pattern itself when it fits; a longer one with each
+    // run of "%" made one (it matches the same values and so fits whenever a match is possible);
+    // or NULL, which matches no row, when no stored value can match it.
     static QVariant likeValue(const QString &pattern);
     // The value to bind for a text compared whole with a stored code: the text, or NULL when no
     // stored value can equal it.

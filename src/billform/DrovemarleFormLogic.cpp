@@ -518,9 +518,9 @@ void DrovemarleFormLogic::bsSkinDBGrid1TitleClick(const QString &fieldName)
     m_lineGrid->sortByTitle(fieldName);
 }
 
-void DrovemarleFormLogic::bsSkinDBGrid1KeyPress(QChar key, int gridColumn)
+bool DrovemarleFormLogic::bsSkinDBGrid1KeyPress(QChar key, int gridColumn)
 {
-    m_lineGrid->keyPress(key, gridColumn, m_view.lastInputColumnIndex());
+    return m_lineGrid->keyPress(key, gridColumn, m_view.lastInputColumnIndex());
 }
 
 void DrovemarleFormLogic::bsSkinDBGrid1MouseMove(const QString &currentField)

@@ -191,7 +191,8 @@ public:
     // A key typed (a character; Enter is '\r') in the grid or in the header boxes sharing its key
     // handler, with the grid's current column: Enter moves on, and past the last-input column
     // the grid wraps to the next line's product code (key strokes to the desktop).
-    void bsSkinDBGrid1KeyPress(QChar key, int gridColumn);
+    // True when the key is held back (sent again once the cursor has wrapped to the next line).
+    bool bsSkinDBGrid1KeyPress(QChar key, int gridColumn);
     // The mouse moved over the grid with the cell cursor in currentField: the grid hint is
     // withdrawn and set again (stock for V_QTY, prices for V_PRICE, none otherwise).
     void bsSkinDBGrid1MouseMove(const QString &currentField);

@@ -243,6 +243,14 @@ void HeaderRules::wwDBLookupCombo1Exit()
     if (orders.isEmpty())
         return;
     m_view.setSourceOrderItems(orders);
+    // The list is brought to the clerk once per supplier of a bill: Enter in the order box goes
+    // back to the supplier box, and leaving it again for the same supplier must let the focus
+    // move on, or the two boxes would hand it to each other for ever.
+    const QString supplier = header("PROVIDER_ID").asString();
+    if (m_ordersShown && supplier == m_ordersShownFor)
+        return;
+    m_ordersShown = true;
+    m_ordersShownFor = supplier;
     emit focusRequested(QStringLiteral("bsSkinDBComboBox2"));
     emit dropDownRequested(QStringLiteral("bsSkinDBComboBox2"));
 }
@@ -332,6 +340,8 @@ void HeaderRules::DataSource1DataChange(platform::Field *field)
         m_departmentRead.valid = false;
         m_voucherRead.valid = false;
         m_closingDayRead.valid = false;
+        // Another bill: its supplier's orders are shown to the clerk again.
+        m_ordersShown = false;
     }
     if (!field || isNamed(field, "ACC_DATE"))
         showAccountingDate();

@@ -88,7 +88,8 @@ public:
     void CDS_InstoragePROJ_IDValidate(platform::Field &field);
     void CDS_InstorageTOTAL_DISCOUNT2Validate(platform::Field &field);
     // The focus left the supplier box: the source-order box's list becomes the supplier's open
-    // purchase orders; when there are any, the focus goes to that box and its list drops down.
+    // purchase orders; when there are any and the list was not brought up for this supplier of
+    // this bill already, the focus goes to that box and its list drops down.
     void wwDBLookupCombo1Exit();
     // The return mode (FR_FLAG) changed: "指定寄貨" is ticked exactly for "指寄".
     void bsSkinDBRadioGroup1Change();
@@ -156,6 +157,9 @@ private:
     CachedRead m_departmentRead;
     CachedRead m_voucherRead;
     CachedRead m_closingDayRead;
+    // The supplier the open orders were last brought up for, on the current bill.
+    bool m_ordersShown = false;
+    QString m_ordersShownFor;
 };
 
 } // namespace billform

@@ -106,17 +106,25 @@ void LineGridInteraction::chooseUnit(const QString &caption)
 
 // --- Keys -------------------------------------------------------------------------------------------
 
-void LineGridInteraction::keyPress(QChar key, int currentColumn, int lastInputColumn)
+bool LineGridInteraction::keyPress(QChar key, int currentColumn, int lastInputColumn)
 {
     if (key == kCarriageReturn)
         m_desktop->sendKey(Qt::Key_Tab);
     // With no last-input column chosen there is no end of a line to wrap at: every key would
     // otherwise move to the next line and no cell could be filled.
-    if (lastInputColumn >= 0 && currentColumn > lastInputColumn) {
-        m_desktop->sendKey(Qt::Key_Down);
-        m_desktop->sendKey(Qt::Key_Home);
-        m_desktop->sendKey(Qt::Key_Tab);
+    if (lastInputColumn < 0 || currentColumn <= lastInputColumn)
+        return false;
+    m_desktop->sendKey(Qt::Key_Down);
+    m_desktop->sendKey(Qt::Key_Home);
+    m_desktop->sendKey(Qt::Key_Tab);
+    // A character typed there is the first of the next line's product code: it is held back and
+    // typed again once the cursor stands in that cell, rather than going into the cell it was
+    // typed in (or nowhere, in a read-only one).
+    if (key != kCarriageReturn && key.isPrint()) {
+        m_desktop->sendCharacter(key);
+        return true;
     }
+    return false;
 }
 
 // --- Hints ------------------------------------------------------------------------------------------

@@ -63,7 +63,9 @@ public:
     // grid's current column (from 0) and the last-input column (-1: none selected, no wrap). Enter
     // ('\r') sends Tab; then, when the current column lies past the last-input column, Down, Home
     // and Tab follow: the next line (a new one at the end), its first column, the product code.
-    void keyPress(QChar key, int currentColumn, int lastInputColumn);
+    // A printable character that wraps is sent again after them, into the product code; true
+    // then: the key in hand is to be dropped.
+    bool keyPress(QChar key, int currentColumn, int lastInputColumn);
 
     // --- Hints --------------------------------------------------------------------------------
     // The grid's hint for the current line with the cell cursor in currentField: the product's

@@ -326,6 +326,42 @@ TEST_F(HeaderRulesTest, OpenOrdersOfASupplierFillTheSourceOrderList)
     EXPECT_EQ(headers().state(), DataSetState::Browse);
 }
 
+// Enter in the order box goes back to the supplier box; leaving it again must let the clerk on.
+TEST_F(HeaderRulesTest, OrderListDropsOncePerSupplierOfABill)
+{
+    addOrder(QStringLiteral("TB0001"), QStringLiteral("T25"), QStringLiteral("False"), {{0, 5, 5, 0}});
+    addOrder(QStringLiteral("TB0002"), QStringLiteral("T00"), QStringLiteral("False"), {{0, 5, 5, 0}});
+    QSignalSpy dropDown(logic.get(), &billform::DrovemarleFormLogic::dropDownRequested);
+    QSignalSpy focus(logic.get(), &billform::DrovemarleFormLogic::focusRequested);
+    struct Step
+    {
+        const char *what;
+        bool newBill;
+        const char *supplier;
+        int dropsAfter;
+    };
+    const Step steps[] = {
+        {"first time for T25", true, "T25", 1},
+        {"back and out again for T25", false, "T25", 1},
+        {"another supplier", false, "T00", 2},
+        {"back to T25", false, "T25", 3},
+        {"the same supplier on the next bill", true, "T25", 4},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.newBill) {
+            if (headers().isEditing())
+                headers().cancel();
+            newHeader();
+        }
+        h("PROVIDER_ID").setAsString(QString::fromLatin1(step.supplier));
+        rules().wwDBLookupCombo1Exit();
+        EXPECT_EQ(view().sourceOrderItems().size(), 1) << "the list is filled every time";
+        EXPECT_EQ(dropDown.count(), step.dropsAfter);
+        EXPECT_TRUE(!focus.isEmpty() && focus.last().at(0).toString() == QStringLiteral("bsSkinDBComboBox2"));
+    }
+}
+
 TEST_F(HeaderRulesTest, ImportingAnOrderTakesItsOpenLinesWithTheirOrderedQuantity)
 {
     addOrder(QStringLiteral("TB0001"), QStringLiteral("T25"), QStringLiteral("False"),

@@ -157,7 +157,10 @@ TEST_F(LineGridWidgetsTest, HeaderBoxesHandTheirKeysToTheGridsKeyHandler)
         QApplication::processEvents();
         desktop.clear();
         key(Qt::Key_X);
-        EXPECT_EQ(desktop.keys(), QList<int>({Qt::Key_Down, Qt::Key_Home, Qt::Key_Tab})) << name;
+        EXPECT_EQ(desktop.keys(), QList<int>({Qt::Key_Down, Qt::Key_Home, Qt::Key_Tab,
+                                              platform::RecordingDesktop::CharacterFlag | 'x'}))
+            << name;
+        EXPECT_EQ(box->text(), QString()) << name << ": the key went on to the next line's code";
     }
     // A box outside the six: its keys are its own.
     auto *invoice = m_form->findChild<QLineEdit *>(QStringLiteral("bsSkinDBEdit2"));

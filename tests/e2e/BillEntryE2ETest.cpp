@@ -235,10 +235,10 @@ TEST(BillEntryE2ETest, ClerkTypesANewBillThatIsSavedWithItsNumberLinesAndTotals)
     clerk.key(QStringLiteral("Return"), 9);
     ASSERT_TRUE(noMessageBox("in the header"));
 
-    // The first line of an empty grid, then its product code: first one the demo does not know.
-    // After the warning the cursor is back on the code cell, and the keyboard with the form.
+    // The first line of an empty grid, with the cursor on its product code (the grid puts it
+    // there, not on the read-only 序): first one the demo does not know. After the warning the
+    // cursor is back on the code cell, and the keyboard with the form.
     clerk.key(QStringLiteral("Down"));
-    clerk.key(QStringLiteral("Tab"));
     clerk.type(QStringLiteral("12345678"));
     clerk.key(QStringLiteral("Return"));
     ASSERT_TRUE(waitUntil([&] { return !clerk.messageBox().isEmpty(); })) << "no warning for an unknown code";

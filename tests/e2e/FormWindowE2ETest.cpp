@@ -137,8 +137,7 @@ TEST(FormWindowE2ETest, ModalFormIconifiedAndRestoredKeepsTheBillBeingEnteredUnt
     host.key(QStringLiteral("Return"), 2);
     host.type(QStringLiteral("F024"));
     host.key(QStringLiteral("Return"), 9); // through the header to the grid
-    host.key(QStringLiteral("Down"));
-    host.key(QStringLiteral("Tab"));
+    host.key(QStringLiteral("Down"));      // the first line, its cursor on the product code
     const char *lines[][2] = {{"10070602", "3"}, {"10070603", "2"}};
     for (const auto &line : lines) {
         if (&line != &lines[0])

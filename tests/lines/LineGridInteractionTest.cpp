@@ -245,7 +245,9 @@ TEST_F(LineGridInteractionTest, EnterMovesOnAndThePastLastColumnWraps)
     const QList<Case> cases = {
         {"Enter in the last input column", enter, kGiveQtyColumn, kGiveQtyColumn, {Qt::Key_Tab}},
         {"a letter in the last input column", QLatin1Char('a'), kGiveQtyColumn, kGiveQtyColumn, {}},
-        {"a letter past it", QLatin1Char('a'), kGiveQtyColumn + 1, kGiveQtyColumn, wrap},
+        // The letter is held back and typed again into the next line's code.
+        {"a letter past it", QLatin1Char('a'), kGiveQtyColumn + 1, kGiveQtyColumn,
+         wrap + QList<int>{platform::RecordingDesktop::CharacterFlag | 'a'}},
         {"Enter past it", enter, kGiveQtyColumn + 1, kGiveQtyColumn, QList<int>{Qt::Key_Tab} + wrap},
         {"Enter before it", enter, 3, kGiveQtyColumn, {Qt::Key_Tab}},
         {"the last column chosen", QLatin1Char('7'), 14, 14, {}},

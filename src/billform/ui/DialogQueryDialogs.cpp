@@ -1,30 +1,35 @@
 // The query commands' dialogs as windows.
 #include "billform/ui/DialogQueryDialogs.h"
 
+#include "dialogs/ui/FocusReturn.h"
 #include "dialogs/ui/TFormStoryIn.h"
 #include "dialogs/ui/TFrmgetdata.h"
 #include "dialogs/ui/TFrmgetdataMuti.h"
 
 namespace billform {
 
-DialogQueryDialogs::DialogQueryDialogs(platform::Prompter &prompter, QObject *owner)
-    : QObject(owner), m_prompter(prompter)
+DialogQueryDialogs::DialogQueryDialogs(platform::Prompter &prompter, QWidget *form)
+    : QObject(form), m_prompter(prompter), m_form(form)
 {
 }
 
-DialogQueryDialogs::~DialogQueryDialogs() = default;
+DialogQueryDialogs::~DialogQueryDialogs()
+{
+    delete m_single.data();
+}
 
 bool DialogQueryDialogs::singlePick(const QString &tableName, platform::DataSource &searchSource,
                                     platform::ClientDataSet &sourceDataSet,
                                     data::BrowsingConnection &connection)
 {
     // A new dialog for every use; the one before goes with its rows.
-    m_single.reset();
-    m_single = std::make_unique<dialogs::TFrmgetdata>(m_prompter);
+    delete m_single.data();
+    m_single = new dialogs::TFrmgetdata(m_prompter, m_form);
     m_single->setSearchSource(&searchSource);
     m_single->setTableName(tableName);
     m_single->setSourceDataSet(&sourceDataSet);
     m_single->setConnection(&connection);
+    dialogs::FocusReturn back(m_form);
     return m_single->execute();
 }
 
@@ -49,7 +54,8 @@ LastSearch DialogQueryDialogs::lastSearch()
 
 MultiPickResult DialogQueryDialogs::multiPickProducts(int codeMode, data::BrowsingConnection &connection)
 {
-    dialogs::TFrmgetdataMuti dialog(m_prompter);
+    dialogs::FocusReturn back(m_form);
+    dialogs::TFrmgetdataMuti dialog(m_prompter, m_form);
     dialog.setResultSource(&dialog.DS_PRODUCT());
     dialog.setTableName(QStringLiteral("PRODUCT"));
     dialog.setSearchSuffix(QStringLiteral(" and FLAG = '商品' ORDER BY PROD_ID"));
@@ -69,7 +75,8 @@ MultiPickResult DialogQueryDialogs::multiPickProducts(int codeMode, data::Browsi
 void DialogQueryDialogs::purchaseHistory(const QString &supplierCode, const QString &supplierName,
                                          const QString &productCode, data::BrowsingConnection &connection)
 {
-    dialogs::TFormStoryIn dialog(m_prompter);
+    dialogs::FocusReturn back(m_form);
+    dialogs::TFormStoryIn dialog(m_prompter, m_form);
     dialog.setConnection(&connection);
     dialog.setSupplierCode(supplierCode);
     dialog.setSupplierName(supplierName);

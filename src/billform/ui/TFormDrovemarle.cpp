@@ -17,6 +17,7 @@
 #include "platform/desktop/HostDirectory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
@@ -172,6 +173,25 @@ void TFormDrovemarle::buildPages()
     m_pages->setTabVisible(kQuickPage, false);
     m_pages->addTab(new DrovemarleVoucherPage(m_logic->viewState(), m_pages), QStringLiteral("傳票資料"));
     m_pages->setCurrentIndex(0);
+
+    // Clicking "傳票資料" hides the control that had the keyboard; coming back gives it back, so
+    // the form's keys answer without a click into it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_pages->widget(0)->isAncestorOf(now))
+            m_workingFocus = now;
+    });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget *page = m_pages->widget(index);
+        if (!page)
+            return;
+        if (index == 0 && m_workingFocus && m_workingFocus->isVisible() && m_workingFocus->isEnabled()) {
+            m_workingFocus->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || !isAncestorOf(focus) || !focus->isVisible())
+            page->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QWidget *TFormDrovemarle::buildWorkingPage()
@@ -214,7 +234,10 @@ void TFormDrovemarle::buildLineGrid(QWidget *page)
         const QString field = current ? current->fieldName() : QString();
         runCommand([this, field] { m_logic->bsSkinDBGrid1MouseMove(field); });
     });
-    connect(m_grid, &platform::DBGrid::keyPressed, this, &TFormDrovemarle::gridKeyPressed);
+    connect(m_grid, &platform::DBGrid::keyPressed, this, [this](QKeyEvent *event) {
+        if (gridKeyPressed(event))
+            m_grid->dropKey();
+    });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menus->lineMenu()->popup(m_grid->viewport()->mapToGlobal(pos)); });
@@ -234,7 +257,7 @@ void TFormDrovemarle::gridEditButtonClicked(int column)
 
 // The key handler the grid shares with six header boxes sees the keys that type a character, as
 // Enter does; key strokes sent by the desktop carry no character and pass it by.
-void TFormDrovemarle::gridKeyPressed(QKeyEvent *event)
+bool TFormDrovemarle::gridKeyPressed(QKeyEvent *event)
 {
     QChar typed;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -242,9 +265,11 @@ void TFormDrovemarle::gridKeyPressed(QKeyEvent *event)
     else if (!event->text().isEmpty())
         typed = event->text().at(0);
     if (typed.isNull())
-        return;
+        return false;
     const int column = m_grid->currentColumn();
-    runCommand([this, typed, column] { m_logic->bsSkinDBGrid1KeyPress(typed, column); });
+    bool held = false;
+    runCommand([this, typed, column, &held] { held = m_logic->bsSkinDBGrid1KeyPress(typed, column); });
+    return held;
 }
 
 // --- Keys ---------------------------------------------------------------------------------------
@@ -277,6 +302,14 @@ void TFormDrovemarle::buildAction1()
 
 void TFormDrovemarle::buildKeyRules()
 {
+    // Ctrl+F4 closes the form as "關閉" does.
+    auto *closeAction = new QAction(this);
+    closeAction->setObjectName(QStringLiteral("ActionCloseForm"));
+    closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    closeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(closeAction);
+    connect(closeAction, &QAction::triggered, button(Button::Close), &QAbstractButton::click);
+
     m_keyRules = new FormKeyRules(this, [this](bool forward) { selectNext(forward); });
     m_keyRules->keepEnterIn(m_grid);
     for (QWidget *control : m_header->keyDownControls() + m_footer->keyDownControls())
@@ -328,9 +361,18 @@ void TFormDrovemarle::bindLogic()
     connect(m_logic, &Logic::freeRequested, this, &TFormDrovemarle::releaseForm);
     // A long import shows each line as it comes in, before control returns to the event loop.
     connect(m_logic, &Logic::repaintRequested, this, [this] { repaint(); });
+    // A menu asked for from the keyboard opens under the grid's current cell, else at the mouse.
     connect(m_logic, &Logic::popupRequested, this, [this](const QString &name) {
-        if (QMenu *menu = findChild<QMenu *>(name))
+        QMenu *menu = findChild<QMenu *>(name);
+        if (!menu)
+            return;
+        const QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == m_grid || m_grid->isAncestorOf(focus)) && m_grid->currentIndex().isValid()) {
+            const QRect cell = m_grid->visualRect(m_grid->currentIndex());
+            menu->popup(m_grid->viewport()->mapToGlobal(cell.bottomLeft()));
+        } else {
             menu->popup(QCursor::pos());
+        }
     });
 }
 
@@ -348,7 +390,8 @@ bool TFormDrovemarle::eventFilter(QObject *watched, QEvent *event)
     else if (watched == button(Button::Search) && event->type() == QEvent::Resize)
         placeQueryMenuButton();
     else if (event->type() == QEvent::KeyPress && m_header &&
-             m_header->gridKeyControls().contains(qobject_cast<QWidget *>(watched)))
-        gridKeyPressed(static_cast<QKeyEvent *>(event));
+             m_header->gridKeyControls().contains(qobject_cast<QWidget *>(watched)) &&
+             gridKeyPressed(static_cast<QKeyEvent *>(event)))
+        return true;
     return TFormBaseData::eventFilter(watched, event);
 }

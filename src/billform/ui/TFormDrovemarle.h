@@ -13,6 +13,8 @@
 
 #include "baseform/ui/TFormBaseData.h"
 
+#include <QPointer>
+
 class DrovemarleFooterPanel;
 class DrovemarleHeaderPanel;
 class DrovemarleMenus;
@@ -64,7 +66,8 @@ private:
     void buildKeyRules();
     void bindLogic();
     void gridEditButtonClicked(int column);
-    void gridKeyPressed(QKeyEvent *event);
+    // True when the key is held back by the key rule.
+    bool gridKeyPressed(QKeyEvent *event);
     void placeQueryMenuButton();
 
     billform::DrovemarleFormLogic *m_logic = nullptr;
@@ -75,4 +78,6 @@ private:
     DrovemarleMenus *m_menus = nullptr;
     FormKeyRules *m_keyRules = nullptr;
     QWidget *m_queryMenuButton = nullptr;
+    // The working page's control that had the keyboard last.
+    QPointer<QWidget> m_workingFocus;
 };

@@ -10,6 +10,7 @@
 #include "platform/dbwidgets/ControlErrors.h"
 #include "platform/dbwidgets/DBGridModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -98,8 +99,10 @@ public:
     {
         if (event->type() == QEvent::KeyPress && object == m_grid->m_editor) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (!m_grid->m_forwardingKey)
-                Q_EMIT m_grid->keyPressed(key);
+            if (!m_grid->m_forwardingKey && m_grid->reportKey(key))
+                return true;
+            if (m_grid->openCellButton(key))
+                return true;
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 m_grid->commitEditor();
                 return true;
@@ -327,7 +330,17 @@ void DBGrid::commitFromDelegate(QWidget *editor, const QModelIndex &index)
     // then hands the editor in once more.
     if (m_writingEditor)
         return;
+    // Written on a key in the editor (Tab), a message the rule shows takes the keyboard to its box
+    // and closes the editor; the grid takes it back before the keys the rule sent are processed,
+    // so they move the grid's cursor, not a closing editor's.
+    const bool keyInEditor = editor && editor->hasFocus();
+    m_writingEditor = true;
     m_commitFailed = !ControlErrors::run(this, [&] { writeEditor(editor, index); });
+    m_writingEditor = false;
+    if (keyInEditor && QApplication::focusWidget() != editor && isVisible()) {
+        window()->activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    }
     if (m_commitFailed)
         focusLater();
 }
@@ -465,10 +478,22 @@ void DBGrid::tab(bool forward)
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
     // A key the cell editor passed on was reported when the editor got it.
-    if (!isEditingCell())
-        Q_EMIT keyPressed(event);
+    if (!isEditingCell() && reportKey(event)) {
+        event->accept();
+        return;
+    }
+    if (openCellButton(event))
+        return;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
+    case Qt::Key_Space:
+        // Space opens the cell on its value, as F2 does; it does not type over it.
+        if (modifiers == Qt::NoModifier && state() != EditingState) {
+            edit(currentIndex(), EditKeyPressed, event);
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Down:
         if (modifiers == Qt::NoModifier) {
             nextRow();
@@ -597,6 +622,47 @@ void DBGrid::mouseMoveEvent(QMouseEvent *event)
 {
     Q_EMIT mouseMoved(event->position().toPoint());
     QTableView::mouseMoveEvent(event);
+}
+
+bool DBGrid::openCellButton(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool opens = (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+                       (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+    const QModelIndex current = currentIndex();
+    if (!opens || !current.isValid() || !m_model->column(current.column()).ellipsisButton)
+        return false;
+    event->accept();
+    Q_EMIT editButtonClicked(current.column());
+    return true;
+}
+
+bool DBGrid::reportKey(QKeyEvent *event)
+{
+    m_dropKey = false;
+    Q_EMIT keyPressed(event);
+    const bool dropped = m_dropKey;
+    m_dropKey = false;
+    return dropped;
+}
+
+void DBGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // Coming into the grid from another control, the cursor stands in a cell that can be typed
+    // in: the first key typed is taken, not lost in a read-only column.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::OtherFocusReason &&
+        reason != Qt::ShortcutFocusReason)
+        return;
+    const int current = currentColumn();
+    if (current >= 0 && current < columnCount() && !m_model->column(current).readOnly)
+        return;
+    for (int c = 0; c < columnCount(); ++c)
+        if (!m_model->column(c).readOnly) {
+            setCurrentColumn(c);
+            return;
+        }
 }
 
 void DBGrid::focusLater()

@@ -15,7 +15,10 @@
 // grid, also while a cell is being edited, before the grid handles it. Esc drops the open editor's text, or
 // else the row's pending changes.
 //
-// Columns may carry an ellipsis button in their current cell (editButtonClicked); a click on a
+// Space opens the cell's editor on its value (as F2), it does not type over it.
+//
+// Columns may carry an ellipsis button in their current cell (editButtonClicked; F4 or Alt+Down
+// click it from the keyboard, also while the cell is being edited); a click on a
 // title reports the column (titleClicked); the hint set with setHint() shows as the grid's tool
 // tip while the mouse rests over it, for hintDuration() ms.
 #pragma once
@@ -73,12 +76,16 @@ public:
     void setHint(const QString &hint);
     QString hint() const { return m_hint; }
     void hideHint();
+
+    // Called by a receiver of keyPressed(): the grid (or its cell editor) drops the key.
+    void dropKey() { m_dropKey = true; }
     // How long a hint stays up, in ms; -1 lets Qt choose from its length.
     void setHintDuration(int ms) { m_hintDuration = ms; }
     int hintDuration() const { return m_hintDuration; }
 
 Q_SIGNALS:
-    // A key was pressed in the grid or in its cell editor, before either handles it.
+    // A key was pressed in the grid or in its cell editor, before either handles it; a receiver
+    // may drop it (dropKey()).
     void keyPressed(QKeyEvent *event);
     void titleClicked(int column);
     void editButtonClicked(int column);
@@ -87,6 +94,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -120,6 +128,9 @@ private:
     int defaultWidth(int column) const;
     void placeEllipsis();
     void focusLater();
+    bool reportKey(QKeyEvent *event);
+    // F4 or Alt+Down in a cell with an ellipsis button clicks the button.
+    bool openCellButton(QKeyEvent *event);
 
     DBGridModel *m_model;
     std::unique_ptr<Link> m_link;
@@ -133,6 +144,7 @@ private:
     bool m_commitFailed = false;
     bool m_writingEditor = false;
     bool m_forwardingKey = false;
+    bool m_dropKey = false;
     QString m_hint;
     int m_hintDuration = -1;
 };

@@ -15,9 +15,16 @@ DBRadioGroup::DBRadioGroup(QWidget *parent)
     : QGroupBox(parent), m_link(this, {[this](Field *f) { show(f); }, [this] { return value(); }, {}, {}}),
       m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this))
 {
-    connect(m_group, &QButtonGroup::idClicked, this, [this] {
-        if (m_link.userChanged())
+    // The choice is the value: it is written at once (a click, an arrow key), so the rules bound
+    // to the field run while the clerk looks at the group. A click on the item already chosen is
+    // no change.
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == m_lastIndex)
+            return;
+        if (m_link.userChanged()) {
             Q_EMIT edited();
+            m_link.commit();
+        }
         reportChange();
     });
 }

@@ -1,8 +1,8 @@
 // A group of radio buttons bound to a text field: item i stands for stored value i (or, where no
 // value is given, for its own caption). The field's value checks the matching item; a value that
 // matches none checks none. Items are laid out in columns, filling each column top to bottom.
-// Choosing an item while the data set browses puts it into Edit; the value is written when the
-// group is left or the record is posted.
+// Choosing an item (a click, an arrow key) while the data set browses puts it into Edit and writes
+// the value at once; a refused value shows the field's value again.
 #pragma once
 
 #include "platform/dbwidgets/FieldDataLink.h"

@@ -51,19 +51,32 @@ FocusKeyDesktop::~FocusKeyDesktop() = default;
 
 void FocusKeyDesktop::sendKey(int key)
 {
+    send(key, QString());
+}
+
+void FocusKeyDesktop::sendCharacter(QChar character)
+{
+    // The key of a Latin letter or digit is its upper-case code; others are known by their text.
+    const QChar upper = character.toUpper();
+    const int key = upper.unicode() < 0x80 && upper.isPrint() ? upper.unicode() : int(Qt::Key_unknown);
+    send(key, QString(character));
+}
+
+void FocusKeyDesktop::send(int key, const QString &text)
+{
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     // The control focused now may be gone by then (a cell editor closing as its value is
     // refused); the stroke is for the one focused when it is processed.
     QMetaObject::invokeMethod(
         &m_state->context,
-        [state = m_state.get(), key] {
+        [state = m_state.get(), key, text] {
             QObject *target = state->target();
             if (!target)
                 return;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
             QCoreApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
             QCoreApplication::sendEvent(target, &release);
         },
         Qt::QueuedConnection);

@@ -19,8 +19,10 @@ public:
     FocusKeyDesktop();
     ~FocusKeyDesktop() override;
     void sendKey(int key) override;
+    void sendCharacter(QChar character) override;
 
 private:
+    void send(int key, const QString &text);
     struct State;
     std::unique_ptr<State> m_state;
 };

@@ -64,19 +64,27 @@ TEST_F(DBRadioGroupTest, AValueNoItemStandsForChecksNone)
         EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
 }
 
-TEST_F(DBRadioGroupTest, ChoosingAnItemStoresItsValueWhenTheGroupIsLeft)
+TEST_F(DBRadioGroupTest, ChoosingAnItemStoresItsValueAtOnceAndTheSameItemIsNoChange)
 {
     auto *tax = window.add(new DBRadioGroup(&source, "TAX_KIND"));
     tax->setItems(TaxCaptions, {"0", "1", "2"});
+    int validations = 0;
+    ds.fieldByName("TAX_KIND")->setOnValidate([&validations](Field &) { ++validations; });
     QSignalSpy edited(tax, &DBRadioGroup::edited);
     QSignalSpy changed(tax, &DBRadioGroup::changed);
     click(tax->buttons()[2]);
     EXPECT_EQ(ds.state(), DataSetState::Edit);
     EXPECT_EQ(edited.count(), 1);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(ds.fieldByName("TAX_KIND")->asString(), "0");
+    EXPECT_EQ(ds.fieldByName("TAX_KIND")->asString(), "2") << "written on the click, not on leaving";
+    EXPECT_EQ(validations, 1);
+    click(tax->buttons()[2]);
+    EXPECT_EQ(validations, 1) << "the item already chosen is no change";
+    EXPECT_EQ(changed.count(), 1);
     window.leave();
     EXPECT_EQ(ds.fieldByName("TAX_KIND")->asString(), "2");
+    EXPECT_EQ(validations, 1);
+    ds.fieldByName("TAX_KIND")->setOnValidate({});
 }
 
 TEST_F(DBRadioGroupTest, ItemsWithoutValuesStoreTheirCaptions)

@@ -1,0 +1,287 @@
+// The bill form worked by keyboard in a real window on the test command's display (no window
+// manager), with the form's own message boxes and dialogs: the focus comes back after a dialog and
+// after the voucher page, no typed key is lost at the grid's edges, an unknown code left with Tab
+// puts the cursor back on its cell, the radio groups act on the click, and the grid's cell buttons,
+// Space and Ctrl+F4 answer from the keyboard.
+#include "DemoBuilder.h"
+#include "TestPaths.h"
+#include "billform/DrovemarleFormLogic.h"
+#include "billform/ui/DrovemarleMenus.h"
+#include "billform/ui/TFormDrovemarle.h"
+#include "data/BillDataSets.h"
+#include "dialogs/ui/TFrmgetdata.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dbwidgets/DBGrid.h"
+#include "platform/desktop/HostDirectory.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+// Every message box that comes up while it lives is recorded and closed with its first button.
+class BoxAnswerer
+{
+public:
+    BoxAnswerer()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->buttons().isEmpty())
+                return;
+            texts.append(box->text());
+            box->buttons().first()->click();
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+class KeyboardXvfbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(QGuiApplication::platformName(), QStringLiteral("offscreen")) << "needs the display";
+        m_hostDir = testsupport::newTestDirectory(QStringLiteral("demo"));
+        suitedb::DemoBuilder::build({m_hostDir, false});
+        platform::HostDirectory::setOverride(m_hostDir);
+        m_form = new TFormDrovemarle(); // with the form's own message boxes
+        m_form->show();
+        m_form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
+        ASSERT_EQ(m_form->showStepError(), QString());
+        m_grid = m_form->lineGrid();
+    }
+    void TearDown() override
+    {
+        delete m_form.data();
+        QApplication::processEvents();
+        platform::HostDirectory::setOverride(QString());
+    }
+    data::BillDataSets &sets() { return m_form->formLogic().dataSets(); }
+    platform::Field *line(const char *name)
+    {
+        return sets().CDS_InstorageSub.fieldByName(QString::fromLatin1(name));
+    }
+    platform::Field *header(const char *name)
+    {
+        return sets().CDS_Instorage.fieldByName(QString::fromLatin1(name));
+    }
+    int column(const char *fieldName) const
+    {
+        for (int c = 0; c < m_grid->columnCount(); ++c)
+            if (m_grid->columnField(c) && m_grid->columnField(c)->fieldName() == QLatin1String(fieldName))
+                return c;
+        return -1;
+    }
+    template <typename T = QWidget> T *control(const char *name) const
+    {
+        return m_form->findChild<T *>(QString::fromLatin1(name));
+    }
+    // Keys go where the keyboard focus is, as a keyboard's do.
+    static void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control has the keyboard";
+        QTest::keyClick(focus, Qt::Key(k), modifiers);
+        QApplication::processEvents();
+    }
+    static void type(const QString &text)
+    {
+        for (QChar c : text) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << "no control has the keyboard";
+            QTest::keyClicks(focus, QString(c));
+            QApplication::processEvents();
+        }
+    }
+    // F5 and the demo's supplier F024, whose products the clerk types.
+    void newBill()
+    {
+        key(Qt::Key_F5);
+        ASSERT_EQ(sets().CDS_Instorage.state(), platform::DataSetState::Insert);
+        header("PROVIDER_ID")->setAsString(QStringLiteral("F024"));
+        ASSERT_EQ(m_boxes.texts, QStringList());
+    }
+    void enterGrid()
+    {
+        m_grid->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+
+    QString m_hostDir;
+    QPointer<TFormDrovemarle> m_form;
+    platform::DBGrid *m_grid = nullptr;
+    BoxAnswerer m_boxes;
+};
+
+TEST_F(KeyboardXvfbTest, EnteringTheGridTypesTheCodeAndAnUnknownCodeLeftWithTabComesBackToItsCell)
+{
+    newBill();
+    enterGrid();
+    EXPECT_EQ(m_grid->currentColumn(), column("TEMPPRODID")) << "not the read-only 序";
+    type(QStringLiteral("12345678"));
+    key(Qt::Key_Tab);
+    QTest::qWait(100); // the warning is answered by now
+    EXPECT_EQ(m_boxes.texts, QStringList{QStringLiteral("商品代號輸入錯誤..!")});
+    EXPECT_EQ(line("TEMPPRODID")->asString(), QStringLiteral("12345678")) << "the first digit is taken";
+    EXPECT_EQ(m_grid->currentColumn(), column("TEMPPRODID")) << "the cursor is back on the code cell";
+    EXPECT_TRUE(m_grid->hasFocus() || m_grid->isAncestorOf(QApplication::focusWidget()));
+
+    // A code typed there replaces the unknown one.
+    type(QStringLiteral("10070602"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(line("PROD_ID")->asString(), QStringLiteral("10070602"));
+}
+
+TEST_F(KeyboardXvfbTest, AKeyThatWrapsPastTheLastInputColumnStartsTheNextLinesCode)
+{
+    newBill();
+    m_form->formLogic().viewState().setLastInputColumnIndex(column("V_QTY"));
+    enterGrid();
+    type(QStringLiteral("10070602"));
+    key(Qt::Key_Return); // resolved, on to the name
+    key(Qt::Key_Return); // to the quantity
+    type(QStringLiteral("3"));
+    key(Qt::Key_Return); // past the last input column
+    type(QStringLiteral("10070603"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(m_boxes.texts, QStringList());
+    ASSERT_EQ(sets().CDS_InstorageSub.viewRowCount(), 2);
+    EXPECT_EQ(line("TEMPPRODID")->asString(), QStringLiteral("10070603")) << "no digit is lost";
+    EXPECT_EQ(line("PROD_ID")->asString(), QStringLiteral("10070603"));
+}
+
+TEST_F(KeyboardXvfbTest, RadioGroupsActOnTheClickAndTheArrowKey)
+{
+    newBill();
+    enterGrid();
+    type(QStringLiteral("10070602"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Up); // the line is stored, the totals follow it
+    ASSERT_EQ(sets().CDS_InstorageSub.state(), platform::DataSetState::Browse);
+    const double addedOnTop = header("TOTAL_MONEY")->asFloat();
+    ASSERT_GT(header("TOTAL_TAX")->asFloat(), 0);
+
+    auto *taxKind = control<QGroupBox>("bsSkinDBRadioGroup2");
+    const QList<QRadioButton *> kinds = taxKind->findChildren<QRadioButton *>();
+    ASSERT_EQ(kinds.size(), 3);
+    QTest::mouseClick(kinds[1], Qt::LeftButton); // 內含
+    EXPECT_EQ(header("TAX_KIND")->asString(), QStringLiteral("1"));
+    EXPECT_LT(header("TOTAL_MONEY")->asFloat(), addedOnTop) << "the totals follow the click";
+    EXPECT_TRUE(taxKind->isAncestorOf(QApplication::focusWidget())) << "still in the group";
+    key(Qt::Key_Right); // 免稅
+    EXPECT_EQ(header("TAX_KIND")->asString(), QStringLiteral("2"));
+    EXPECT_EQ(header("TOTAL_TAX")->asFloat(), 0);
+
+    auto *returnMode = control<QGroupBox>("bsSkinDBRadioGroup1");
+    auto *receiver = control("bsSkinDBEdit6");
+    const QList<QRadioButton *> modes = returnMode->findChildren<QRadioButton *>();
+    ASSERT_EQ(modes.size(), 3);
+    EXPECT_FALSE(receiver->isEnabled());
+    QTest::mouseClick(modes[2], Qt::LeftButton); // 指寄
+    EXPECT_EQ(header("FR_FLAG")->asString(), QStringLiteral("指寄"));
+    EXPECT_TRUE(receiver->isEnabled()) << "the receiver boxes open on the click";
+    EXPECT_EQ(m_boxes.texts, QStringList());
+}
+
+TEST_F(KeyboardXvfbTest, TheKeyboardComesBackAfterTheBillSearchAndTheVoucherPage)
+{
+    QWidget *start = control("MaskEdit1");
+    ASSERT_TRUE(start);
+    start->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+
+    for (const char *answer : {"BitBtn2", "BitBtn1"}) { // 取消&C, 確定&Y
+        SCOPED_TRACE(answer);
+        bool shown = false;
+        QTimer::singleShot(100, [&] {
+            auto *dialog = qobject_cast<dialogs::TFrmgetdata *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = true;
+            EXPECT_EQ(dialog->parentWidget(), m_form.data()) << "a window of the form";
+            dialog->findChild<QPushButton *>(QString::fromLatin1(answer))->click();
+        });
+        key(Qt::Key_F1);
+        EXPECT_TRUE(shown) << "F1 opened the bill search";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == start; }, 2000))
+            << "the keyboard is back on the bill date";
+        EXPECT_EQ(QApplication::activeWindow(), m_form.data());
+    }
+
+    QTabBar *tabs = m_form->pageControl()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center()); // 傳票資料
+    ASSERT_EQ(m_form->pageControl()->currentIndex(), 2);
+    EXPECT_TRUE(m_form->isAncestorOf(QApplication::focusWidget())) << "the form's keys still answer";
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(QApplication::focusWidget(), start);
+}
+
+TEST_F(KeyboardXvfbTest, CellButtonsSpaceAndCtrlF4AnswerFromTheKeyboard)
+{
+    newBill();
+    enterGrid();
+    type(QStringLiteral("10070602"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(m_grid->currentColumn(), column("PROD_NAME"));
+
+    // F4 on the code cell opens the code menu; Esc closes it.
+    m_grid->setCurrentColumn(column("TEMPPRODID"));
+    key(Qt::Key_F4);
+    QMenu *codeMenu = m_form->menus()->codeMenu();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return codeMenu->isVisible(); }, 2000)) << "F4 opens the code menu";
+    codeMenu->close();
+
+    // Alt+Down on the unit cell opens the unit menu; the arrow keys and Enter pick a unit.
+    m_grid->setCurrentColumn(column("V_UNIT"));
+    const QString before = line("V_UNIT")->asString();
+    key(Qt::Key_Down, Qt::AltModifier);
+    QMenu *unitMenu = m_form->menus()->unitMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unitMenu->isVisible(); }, 2000))
+        << "Alt+Down opens the unit menu";
+    QTest::keyClick(unitMenu, Qt::Key_Down);
+    QTest::keyClick(unitMenu, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(line("V_UNIT")->asString(), line("UNITNAME")->asString()) << "was " << before.toStdString();
+
+    // Space opens the quantity on its value, it does not blank it.
+    m_grid->setFocus(Qt::OtherFocusReason);
+    m_grid->setCurrentColumn(column("V_QTY"));
+    const double qty = line("V_QTY")->asFloat();
+    key(Qt::Key_Space);
+    key(Qt::Key_Return);
+    EXPECT_EQ(line("V_QTY")->asFloat(), qty);
+    EXPECT_EQ(m_boxes.texts, QStringList());
+
+    // Ctrl+F4 closes the form as "關閉" does.
+    sets().CDS_Instorage.cancel();
+    key(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_form || !m_form->isVisible(); }, 3000));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "HostWindow.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/ProgramStart.h"
+#include "platform/desktop/StopSignals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     if (!app)
         return kFailed;
     QApplication::setApplicationName(QStringLiteral("suite-host"));
+    platform::StopSignals::install();
     if (parser.isSet(hostDir))
         platform::HostDirectory::setOverride(parser.value(hostDir));
 

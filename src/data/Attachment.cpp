@@ -3,6 +3,7 @@
 
 #include "data/FbClient.h"
 #include "data/Transaction.h"
+#include "platform/desktop/StopSignalsHook.h"
 
 #include <QByteArray>
 
@@ -50,6 +51,7 @@ Attachment Attachment::open(const AttachParams &params)
     const QByteArray path = params.database.toUtf8();
     Firebird::IAttachment *handle = provider->attachDatabase(
         &status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+    platform::StopSignalsHook::afterAttach(); // the client may have put its handlers in front
     dpb->dispose();
     provider->release();
     status.check();
@@ -64,6 +66,7 @@ Attachment Attachment::create(const AttachParams &params)
     const QByteArray path = params.database.toUtf8();
     Firebird::IAttachment *handle = provider->createDatabase(
         &status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+    platform::StopSignalsHook::afterAttach(); // the client may have put its handlers in front
     dpb->dispose();
     provider->release();
     status.check();

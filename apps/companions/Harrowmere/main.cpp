@@ -9,6 +9,7 @@
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
 #include "platform/desktop/ProgramStart.h"
+#include "platform/desktop/StopSignals.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -72,6 +73,7 @@ int main(int argc, char *argv[])
         argv, QStringLiteral("Harrowmere"), platform::ProgramStart::Screen::Needed);
     if (!app)
         return 1;
+    platform::StopSignals::install();
     harrowmere::HarrowmereWindow window(readHistory, service);
     window.show();
     return QApplication::exec();

@@ -10,6 +10,7 @@
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
 #include "platform/desktop/ProgramStart.h"
+#include "platform/desktop/StopSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -89,5 +90,6 @@ int main(int argc, char *argv[])
                                : platform::ProgramStart::Screen::NotNeeded);
     if (!app)
         return kFailed;
-    return run(args);
+    platform::StopSignals::install();
+    return platform::StopSignals::exitCode(run(args));
 }

@@ -8,6 +8,7 @@
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
 #include "platform/desktop/ProgramStart.h"
+#include "platform/desktop/StopSignals.h"
 
 #include <QApplication>
 #include <QDate>
@@ -128,5 +129,6 @@ int main(int argc, char *argv[])
         args.list ? platform::ProgramStart::Screen::NotNeeded : platform::ProgramStart::Screen::Needed);
     if (!app)
         return kFailed;
-    return args.list ? printList(args.month) : showWindow(args.month);
+    platform::StopSignals::install();
+    return platform::StopSignals::exitCode(args.list ? printList(args.month) : showWindow(args.month));
 }

@@ -284,4 +284,78 @@ TEST_F(KeyboardXvfbTest, CellButtonsSpaceAndCtrlF4AnswerFromTheKeyboard)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_form || !m_form->isVisible(); }, 3000));
 }
 
+TEST_F(KeyboardXvfbTest, TheRecordMovingKeysTheMonthMenuKeyAndTheHeaderSearchKeyAnswerWhereTheyAreFree)
+{
+    platform::ClientDataSet &bills = sets().CDS_Instorage;
+    const int count = bills.recordCount();
+    ASSERT_GE(count, 3) << "the demo's bills";
+    QWidget *date = control("MaskEdit1");
+    date->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+
+    struct Case
+    {
+        const char *button;
+        int key;
+        const char *tip;
+        int recNo; // after the key; 0 for the last
+    };
+    const Case cases[] = {
+        {"dbSBtnLast", Qt::Key_End, "末筆記錄 (Ctrl+End)", 0},
+        {"dbSBtnPrior", Qt::Key_PageUp, "前筆記錄 (Ctrl+PgUp)", -1},
+        {"dbSBtnFirst", Qt::Key_Home, "首筆記錄 (Ctrl+Home)", 1},
+        {"dbSBtnNext", Qt::Key_PageDown, "次筆記錄 (Ctrl+PgDown)", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_EQ(control(c.button)->toolTip(), QString::fromUtf8(c.tip));
+        key(c.key, Qt::ControlModifier);
+        const int expected = c.recNo == 0 ? count : c.recNo < 0 ? count - 1 : c.recNo;
+        EXPECT_EQ(bills.recNo(), expected);
+        EXPECT_EQ(QApplication::focusWidget(), date) << "the keyboard stays where it was";
+    }
+
+    // In the line grid Ctrl+End is the grid's own; the bill stays.
+    enterGrid();
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bills.recNo(), 2);
+    // While a bill is being edited the buttons are off and the keys are the controls'.
+    date->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_F7);
+    ASSERT_EQ(bills.state(), platform::DataSetState::Edit);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bills.state(), platform::DataSetState::Edit);
+    EXPECT_EQ(bills.recNo(), 2);
+    key(Qt::Key_F9);
+
+    // Alt+M opens the month menu under its button.
+    EXPECT_EQ(control("bsSkinMenuSpeedButton1")->toolTip(), QStringLiteral("年月選擇 (Alt+M)"));
+    key(Qt::Key_M, Qt::AltModifier);
+    QMenu *months = m_form->menus()->monthMenu();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return months->isVisible(); }, 2000)) << "Alt+M opens the month menu";
+    months->close();
+
+    // F3 in the supplier box opens the supplier search; the keyboard comes back to the box.
+    QWidget *supplier = control("wwDBLookupCombo1");
+    supplier->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    bool shown = false;
+    QTimer::singleShot(100, [&] {
+        auto *dialog = qobject_cast<dialogs::TFrmgetdata *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    });
+    key(Qt::Key_F3);
+    EXPECT_TRUE(shown) << "F3 opened the supplier search";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return supplier->isAncestorOf(QApplication::focusWidget()) ||
+                   QApplication::focusWidget() == supplier;
+        },
+        2000));
+    EXPECT_EQ(m_boxes.texts, QStringList());
+}
+
 } // namespace

@@ -57,6 +57,10 @@ bool FormKeyRules::eventFilter(QObject *watched, QEvent *event)
         m_moveFocus(true);
         return true;
     }
+    const QKeyCombination pressed(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+    for (const CommandKey &command : m_commandKeys)
+        if (command.key == pressed && command.command(focus))
+            return true;
     if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && hasKeyDownRule(focus))
         m_moveFocus(false);
     return false;

@@ -1,6 +1,7 @@
 // The bill form's widgets: creation, regions, grid, menus, keys and the logic's requests.
 #include "billform/ui/TFormDrovemarle.h"
 
+#include "billform/CompanionCommands.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/LineGridColumns.h"
 #include "billform/ui/DialogQueryDialogs.h"
@@ -10,11 +11,13 @@
 #include "billform/ui/DrovemarleVoucherPage.h"
 #include "billform/ui/FormKeyRules.h"
 #include "data/BillDataSets.h"
+#include "dialogs/ui/FocusReturn.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/dbwidgets/DBLookupCombo.h"
 #include "platform/dbwidgets/DBRadioGroup.h"
 #include "platform/desktop/HostDirectory.h"
+#include "platform/desktop/QLibraryCaller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +59,32 @@ TFormDrovemarle::TFormDrovemarle(platform::Prompter &prompter, QWidget *parent)
     create();
 }
 
+namespace {
+
+// The companion libraries' windows open over the form's window; once one has closed, the keyboard
+// is back in the form on the control that had it.
+class FocusReturningLibraryCaller : public platform::LibraryCaller
+{
+public:
+    explicit FocusReturningLibraryCaller(QWidget *form) : m_form(form) {}
+    void call(const QString &libraryPath, const char *procedure) override
+    {
+        dialogs::FocusReturn back(m_form);
+        m_libraries.call(libraryPath, procedure);
+    }
+    std::optional<QString> callMaintenance(const QString &libraryPath) override
+    {
+        dialogs::FocusReturn back(m_form);
+        return m_libraries.callMaintenance(libraryPath);
+    }
+
+private:
+    QWidget *m_form;
+    platform::QLibraryCaller m_libraries;
+};
+
+} // namespace
+
 TFormDrovemarle::~TFormDrovemarle()
 {
     delete m_keyRules;
@@ -71,6 +100,8 @@ void TFormDrovemarle::create()
     attachLogic(std::move(logic));
     // The lookup dialogs of the query commands and the header rules, through the form's prompter.
     m_logic->setQueryDialogs(new billform::DialogQueryDialogs(prompter(), this));
+    m_libraryCaller = std::make_unique<FocusReturningLibraryCaller>(this);
+    m_logic->companions().setLibraryCaller(*m_libraryCaller);
 
     setObjectName(Logic::componentName());
     setWindowTitle(m_logic->viewState().caption());
@@ -316,6 +347,66 @@ void TFormDrovemarle::buildKeyRules()
         m_keyRules->addKeyDownControl(control);
     for (QWidget *control : m_header->gridKeyControls())
         control->installEventFilter(this);
+    buildCommandKeys();
+}
+
+// The commands that have no key of their own in the toolbar: each key answers only where it is
+// free, so the same key keeps its meaning in the line grid and in a bill being edited.
+void TFormDrovemarle::buildCommandKeys()
+{
+    const auto within = [](const QWidget *control, const QWidget *focus) {
+        return control && focus && (control == focus || control->isAncestorOf(focus));
+    };
+
+    // The record-moving buttons: outside the grid, while the buttons are enabled (browsing).
+    struct Move
+    {
+        Button button;
+        Qt::Key key;
+        const char *keyText;
+    };
+    for (const Move &move :
+         {Move{Button::First, Qt::Key_Home, "Ctrl+Home"}, Move{Button::Prior, Qt::Key_PageUp, "Ctrl+PgUp"},
+          Move{Button::Next, Qt::Key_PageDown, "Ctrl+PgDown"}, Move{Button::Last, Qt::Key_End, "Ctrl+End"}}) {
+        QAbstractButton *b = button(move.button);
+        b->setToolTip(QStringLiteral("%1 (%2)").arg(b->toolTip(), QLatin1String(move.keyText)));
+        const Button which = move.button;
+        m_keyRules->addCommandKey(QKeyCombination(Qt::ControlModifier, move.key),
+                                  [this, which, within](QWidget *focus) {
+                                      if (within(m_grid, focus) || !button(which)->isEnabled())
+                                          return false;
+                                      clickButton(which);
+                                      return true;
+                                  });
+    }
+
+    // The month menu "年月選擇": Alt+M, anywhere in the form; it opens under its button.
+    auto *month = findChild<QToolButton *>(QStringLiteral("bsSkinMenuSpeedButton1"));
+    month->setToolTip(QStringLiteral("年月選擇 (Alt+M)"));
+    m_keyRules->addCommandKey(QKeyCombination(Qt::AltModifier, Qt::Key_M), [this, month](QWidget *) {
+        if (!month->isVisible())
+            return false;
+        m_menus->monthMenu()->popup(month->mapToGlobal(QPoint(0, month->height())));
+        return true;
+    });
+
+    // The header's searches that open on a double click or a box button: F3 in the box.
+    QWidget *supplier = findChild<QWidget *>(QStringLiteral("wwDBLookupCombo1"));
+    m_keyRules->addCommandKey(QKeyCombination(Qt::NoModifier, Qt::Key_F3),
+                              [this, supplier, within](QWidget *focus) {
+                                  if (!within(supplier, focus))
+                                      return false;
+                                  runCommand([this] { m_logic->headerRules().wwDBLookupCombo1DblClick(); });
+                                  return true;
+                              });
+    QWidget *project = findChild<QWidget *>(QStringLiteral("bsSkinDBEdit14"));
+    m_keyRules->addCommandKey(QKeyCombination(Qt::NoModifier, Qt::Key_F3),
+                              [this, project, within](QWidget *focus) {
+                                  if (!within(project, focus))
+                                      return false;
+                                  runCommand([this] { m_logic->bsSkinDBEdit14ButtonClick(); });
+                                  return true;
+                              });
 }
 
 QSize TFormDrovemarle::sizeHint() const

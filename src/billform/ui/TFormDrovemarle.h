@@ -12,8 +12,10 @@
 #pragma once
 
 #include "baseform/ui/TFormBaseData.h"
+#include "platform/desktop/LibraryCaller.h"
 
 #include <QPointer>
+#include <memory>
 
 class DrovemarleFooterPanel;
 class DrovemarleHeaderPanel;
@@ -64,6 +66,7 @@ private:
     void buildLineGrid(QWidget *page);
     void buildAction1();
     void buildKeyRules();
+    void buildCommandKeys();
     void bindLogic();
     void gridEditButtonClicked(int column);
     // True when the key is held back by the key rule.
@@ -77,6 +80,8 @@ private:
     platform::DBGrid *m_grid = nullptr;
     DrovemarleMenus *m_menus = nullptr;
     FormKeyRules *m_keyRules = nullptr;
+    // The companion libraries are called through this while the form lives.
+    std::unique_ptr<platform::LibraryCaller> m_libraryCaller;
     QWidget *m_queryMenuButton = nullptr;
     // The working page's control that had the keyboard last.
     QPointer<QWidget> m_workingFocus;

@@ -230,6 +230,19 @@ TEST_F(CompanionCommandsTest, PrintingStartsTheReportProgramWithTheFormAndTheBil
               (QStringList{QStringLiteral("FormDrovemarlebk"), billNumber}));
 }
 
+TEST_F(CompanionCommandsTest, FormWhosePublishedItemIsTakenSaysSoOnce)
+{
+    // This fixture's form publishes under the program's name; a second form of the same program
+    // finds the name taken.
+    platform::ScriptedPrompter secondPrompter;
+    settings::BillSettings secondSettings;
+    billform::DrovemarleFormLogic second(hostDir, secondPrompter, secondSettings);
+    ASSERT_EQ(secondPrompter.messages().size(), 1) << secondPrompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(secondPrompter.messages().first().kind, platform::ScriptedPrompter::Kind::Warning);
+    EXPECT_TRUE(secondPrompter.last().contains(QStringLiteral("DdeServerInstItem1")));
+    EXPECT_EQ(prompter.texts(), QStringList()) << "the first form's item listens";
+}
+
 TEST_F(CompanionCommandsTest, PrintingWhileTheReportProgramRunsStartsNothing)
 {
     platform::RunningCopyMarker report(CompanionCommands::reportWindow());

@@ -16,7 +16,13 @@ PublishedItem::PublishedItem(const QString &service, const QString &topic, const
     : QObject(parent), m_service(service), m_topic(topic), m_item(item), m_server(new QLocalServer(this))
 {
     connect(m_server, &QLocalServer::newConnection, this, &PublishedItem::acceptListeners);
-    LocalServerNames::listen(*m_server, serverName(service, topic, item));
+    const QString name = serverName(service, topic, item);
+    if (LocalServerNames::listen(*m_server, name))
+        return;
+    const QString reason = LocalServerNames::answers(name) ? QStringLiteral("另一個程式已在發佈同名的項目")
+                                                           : m_server->errorString();
+    m_listenError = QStringLiteral("無法發佈項目 %1/%2/%3，其他程式收不到它的內容：%4\n(%5)")
+                        .arg(service, topic, item, reason, name);
 }
 
 PublishedItem::~PublishedItem()

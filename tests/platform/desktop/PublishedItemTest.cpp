@@ -87,3 +87,33 @@ TEST(PublishedItem, ClipboardHoldsTheTextAndItsLink)
     QByteArray expected = service.toUtf8() + '\0' + kTopic.toUtf8() + '\0' + kItem.toUtf8() + '\0';
     EXPECT_EQ(data->data(QStringLiteral("Link")), expected);
 }
+
+TEST(PublishedItem, ItemThatCannotListenSaysWhy)
+{
+    const QString service = uniqueService();
+    PublishedItem first(service, kTopic, kItem);
+    EXPECT_EQ(first.listenError(), QString());
+
+    struct Case
+    {
+        const char *what;
+        QString service;
+        QString reasonPart;
+    };
+    const QList<Case> cases = {
+        {"a name another item holds", service, QStringLiteral("另一個程式")},
+        {"a name too long for a socket", service + QString(200, QLatin1Char('x')), QString()},
+    };
+    for (const Case &c : cases) {
+        PublishedItem item(c.service, kTopic, kItem);
+        EXPECT_TRUE(item.listenError().contains(c.service))
+            << c.what << ": " << item.listenError().toStdString();
+        EXPECT_TRUE(item.listenError().contains(c.reasonPart))
+            << c.what << ": " << item.listenError().toStdString();
+        item.publish(QStringLiteral("F001"));
+        EXPECT_EQ(item.text(), QStringLiteral("F001")) << c.what << ": the text is kept all the same";
+    }
+    // The first item still serves its listeners.
+    PublishedItemListener listener(service, kTopic, kItem);
+    EXPECT_TRUE(listener.connectToItem(2000));
+}

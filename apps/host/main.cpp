@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 
 namespace {
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
         argv, QStringLiteral("suite-host"), platform::ProgramStart::Screen::Needed);
     if (!app)
         return kFailed;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/suite.png")));
     QApplication::setApplicationName(QStringLiteral("suite-host"));
     if (parser.isSet(hostDir))
         platform::HostDirectory::setOverride(parser.value(hostDir));

@@ -1,7 +1,7 @@
 // The real pointer moving over the bill form's top band publishes the current bill's supplier,
 // wherever on the band it rests: on a toolbar button, on the month button and the period beneath
 // it, and on the purchase-kind group. A listener of the published item, as the purchase-history
-// window is, receives PROVIDER_ID after each move.
+// window is, receives PROVIDER_ID after each move. The window carries the suite's icon.
 #include "DemoBuilder.h"
 #include "DesktopDriver.h"
 #include "TestDatabase.h"
@@ -82,6 +82,13 @@ TEST(BandPublishE2ETest, PointerOverAnyPartOfTheTopBandPublishesTheSupplier)
     ASSERT_TRUE(waitUntil([] { return !visibleWindows(kFormTitle).isEmpty(); })) << "the form did not open";
     const QString form = visibleWindows(kFormTitle).first();
     waitIdle(host.processId());
+    // The suite's own icon, not the toolkit's stock one (which sets no icon on the window).
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), form, QStringLiteral("_NET_WM_ICON")});
+    ASSERT_TRUE(xprop.waitForFinished(10000));
+    EXPECT_TRUE(QString::fromUtf8(xprop.readAllStandardOutput())
+                    .startsWith(QStringLiteral("_NET_WM_ICON(CARDINAL) =")))
+        << "the form's window has no icon of its own";
 
     platform::PublishedItemListener listener(QStringLiteral("suite-host"), QStringLiteral("DdeServerInst"),
                                              QStringLiteral("DdeServerInstItem1"));

@@ -11,6 +11,7 @@
 #include "platform/desktop/ProgramStart.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <stdexcept>
 
@@ -72,6 +73,7 @@ int main(int argc, char *argv[])
         argv, QStringLiteral("Harrowmere"), platform::ProgramStart::Screen::Needed);
     if (!app)
         return 1;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/suite.png")));
     harrowmere::HarrowmereWindow window(readHistory, service);
     window.show();
     return QApplication::exec();

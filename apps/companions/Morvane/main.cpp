@@ -12,6 +12,7 @@
 #include "platform/desktop/ProgramStart.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 #include <stdexcept>
@@ -89,5 +90,6 @@ int main(int argc, char *argv[])
                                : platform::ProgramStart::Screen::NotNeeded);
     if (!app)
         return kFailed;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/suite.png")));
     return run(args);
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QIcon>
 #include <cstdio>
 
 namespace {
@@ -128,5 +129,6 @@ int main(int argc, char *argv[])
         args.list ? platform::ProgramStart::Screen::NotNeeded : platform::ProgramStart::Screen::Needed);
     if (!app)
         return kFailed;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/suite.png")));
     return args.list ? printList(args.month) : showWindow(args.month);
 }

@@ -36,10 +36,13 @@ public:
 private:
     void acceptListeners();
     void send(QLocalSocket *socket) const;
+    void sendToListeners();
+    bool tryListen();
 
     QString m_service;
     QString m_topic;
     QString m_item;
+    QString m_name;
     QString m_text;
     QString m_listenError;
     QLocalServer *m_server;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 
 namespace {
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
         argv, QStringLiteral("suite-host"), platform::ProgramStart::Screen::Needed);
     if (!app)
         return kFailed;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/suite.png")));
     QApplication::setApplicationName(QStringLiteral("suite-host"));
     platform::StopSignals::install();
     if (parser.isSet(hostDir))

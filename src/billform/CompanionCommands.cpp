@@ -68,6 +68,9 @@ CompanionCommands::CompanionCommands(data::BillDataSets &sets, settings::BillSet
       m_published(std::make_unique<platform::PublishedItem>(
           publishedService(), QStringLiteral("DdeServerInst"), QStringLiteral("DdeServerInstItem1")))
 {
+    // The form works on without it, but the purchase-history window cannot follow its bills.
+    if (!m_published->listenError().isEmpty())
+        m_prompter.warning(m_published->listenError());
 }
 
 CompanionCommands::~CompanionCommands()

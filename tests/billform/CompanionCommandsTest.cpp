@@ -19,6 +19,7 @@
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/LibraryCaller.h"
 #include "platform/desktop/LibraryLoadError.h"
+#include "platform/desktop/LocalServerNames.h"
 #include "platform/desktop/ProgramNames.h"
 #include "platform/desktop/PublishedItem.h"
 #include "platform/desktop/PublishedItemListener.h"
@@ -34,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocalServer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -228,6 +230,30 @@ TEST_F(CompanionCommandsTest, PrintingStartsTheReportProgramWithTheFormAndTheBil
     EXPECT_EQ(starter.starts().front().program, hostFile(QStringLiteral("Morvane")));
     EXPECT_EQ(starter.starts().front().arguments,
               (QStringList{QStringLiteral("FormDrovemarlebk"), billNumber}));
+}
+
+TEST_F(CompanionCommandsTest, FormWhosePublishedItemNameAnotherProgramHoldsSaysSo)
+{
+    // A second form of this program publishes through the first one's item and says nothing.
+    {
+        platform::ScriptedPrompter secondPrompter;
+        settings::BillSettings secondSettings;
+        billform::DrovemarleFormLogic second(hostDir, secondPrompter, secondSettings);
+        EXPECT_EQ(secondPrompter.texts(), QStringList());
+    }
+    // Another program holds the name once this program's form has gone.
+    logic.reset();
+    QLocalServer other;
+    ASSERT_TRUE(platform::LocalServerNames::listen(
+        other, platform::PublishedItem::serverName(CompanionCommands::publishedService(),
+                                                   QStringLiteral("DdeServerInst"),
+                                                   QStringLiteral("DdeServerInstItem1"))));
+    platform::ScriptedPrompter thirdPrompter;
+    settings::BillSettings thirdSettings;
+    billform::DrovemarleFormLogic third(hostDir, thirdPrompter, thirdSettings);
+    ASSERT_EQ(thirdPrompter.messages().size(), 1) << thirdPrompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(thirdPrompter.messages().first().kind, platform::ScriptedPrompter::Kind::Warning);
+    EXPECT_TRUE(thirdPrompter.last().contains(QStringLiteral("DdeServerInstItem1")));
 }
 
 TEST_F(CompanionCommandsTest, PrintingWhileTheReportProgramRunsStartsNothing)

@@ -12,6 +12,7 @@
 #include "platform/desktop/StopSignals.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <stdexcept>
 
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
         argv, QStringLiteral("Harrowmere"), platform::ProgramStart::Screen::Needed);
     if (!app)
         return 1;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/suite.png")));
     platform::StopSignals::install();
     harrowmere::HarrowmereWindow window(readHistory, service);
     window.show();

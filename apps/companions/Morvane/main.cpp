@@ -13,6 +13,7 @@
 #include "platform/desktop/StopSignals.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 #include <stdexcept>
@@ -90,6 +91,7 @@ int main(int argc, char *argv[])
                                : platform::ProgramStart::Screen::NotNeeded);
     if (!app)
         return kFailed;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/suite.png")));
     platform::StopSignals::install();
     return platform::StopSignals::exitCode(run(args));
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QIcon>
 #include <cstdio>
 
 namespace {
@@ -129,6 +130,7 @@ int main(int argc, char *argv[])
         args.list ? platform::ProgramStart::Screen::NotNeeded : platform::ProgramStart::Screen::Needed);
     if (!app)
         return kFailed;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/suite.png")));
     platform::StopSignals::install();
     return platform::StopSignals::exitCode(args.list ? printList(args.month) : showWindow(args.month));
 }

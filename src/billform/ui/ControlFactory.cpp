@@ -7,8 +7,10 @@
 #include "platform/dbwidgets/DBRadioGroup.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 int ControlFactory::dateWidth(const QWidget *edit)
@@ -16,6 +18,28 @@ int ControlFactory::dateWidth(const QWidget *edit)
     // The whole date and the calendar button beside it.
     return edit->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + edit->sizeHint().height() +
            12;
+}
+
+int ControlFactory::textBoxWidth(const QLineEdit *edit, const QString &text)
+{
+    // As QLineEdit sizes itself: its two-pixel inner margin on each side, the text margins, the
+    // contents margins, and the frame the style draws around that; one pixel more for the cursor.
+    constexpr int innerMargin = 2;
+    const QMargins margins = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    const int inner = edit->fontMetrics().horizontalAdvance(text) + 1 + 2 * innerMargin + margins.left() +
+                      margins.right() + contents.left() + contents.right();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    return edit->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->fontMetrics().height()), edit)
+        .width();
 }
 
 void ControlFactory::setTab(QWidget *control, Tab tab)

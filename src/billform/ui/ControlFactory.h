@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QLabel;
+class QLineEdit;
 class QToolButton;
 class QWidget;
 
@@ -35,6 +36,9 @@ public:
     static void setTab(QWidget *control, Tab tab);
     // Wide enough for a whole date and a calendar button.
     static int dateWidth(const QWidget *edit);
+    // The width at which a line edit shows text whole, in its own font, inside its frame and
+    // margins, with room for the cursor.
+    static int textBoxWidth(const QLineEdit *edit, const QString &text);
     static void compactButtons(QWidget *group);
 
     QLabel *label(const QString &text, const QString &name = QString()) const;

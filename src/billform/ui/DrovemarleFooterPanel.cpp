@@ -15,7 +15,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
@@ -110,14 +112,20 @@ void DrovemarleFooterPanel::build()
     auto *accLink = new QCheckBox(QStringLiteral("會計系統連結"), this);
     accLink->setObjectName(QStringLiteral("CheckBox1"));
     auto *payable = make.edit("bsSkinDBEdit12", "SURPLUS", Tab::Skip, true);
-    auto *lastInputMark = make.sideButton("SpeedButton6", QStringLiteral("終止輸入欄"), QStyle::SP_MediaStop);
+    // It has no command: it names the box beside it, so it shows a word rather than a glyph.
+    auto *lastInputMark =
+        make.sideButton("SpeedButton6", QStringLiteral("終止輸入欄"), QStyle::SP_CustomBase);
+    lastInputMark->setIcon(QIcon());
+    lastInputMark->setText(QStringLiteral("終止"));
+    lastInputMark->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto *lastInput = new QComboBox(this);
     lastInput->setObjectName(QStringLiteral("bsSkinComboBox1"));
     lastInput->setEditable(false);
 
-    for (QWidget *amount : {subtotal, tax, taxFree, total, percentage, discount, allowance, payable})
-        amount->setMinimumWidth(amount->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999")) + 2);
-    percentage->setMinimumWidth(percentage->fontMetrics().horizontalAdvance(QStringLiteral("100.0")) + 8);
+    // The totals are whole numbers; the amount due and the allowance may be negative.
+    for (QLineEdit *amount : {subtotal, tax, taxFree, total, discount, allowance, payable})
+        amount->setMinimumWidth(ControlFactory::textBoxWidth(amount, QStringLiteral("-9,999,999")));
+    percentage->setMinimumWidth(ControlFactory::textBoxWidth(percentage, QStringLiteral("100.00")));
     percentage->setMaximumWidth(percentage->minimumWidth());
 
     // Four rows: the two groups, the note with the invoice number and the accounting date under

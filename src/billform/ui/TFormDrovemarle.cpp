@@ -4,11 +4,13 @@
 #include "billform/CompanionCommands.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/LineGridColumns.h"
+#include "billform/ui/BandMouseTracker.h"
 #include "billform/ui/DialogQueryDialogs.h"
 #include "billform/ui/DrovemarleFooterPanel.h"
 #include "billform/ui/DrovemarleHeaderPanel.h"
 #include "billform/ui/DrovemarleMenus.h"
 #include "billform/ui/DrovemarleVoucherPage.h"
+#include "billform/ui/FormFont.h"
 #include "billform/ui/FormKeyRules.h"
 #include "data/BillDataSets.h"
 #include "dialogs/ui/FocusReturn.h"
@@ -104,6 +106,7 @@ void TFormDrovemarle::create()
     m_logic->companions().setLibraryCaller(*m_libraryCaller);
 
     setObjectName(Logic::componentName());
+    setFont(FormFont::font());
     setWindowTitle(m_logic->viewState().caption());
     setMinimumSize(kClientWidth, kClientHeight);
     resize(kClientWidth, kClientHeight);
@@ -173,8 +176,8 @@ void TFormDrovemarle::buildTopBand()
     band->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(band, &QWidget::customContextMenuRequested, this,
             [this, band](const QPoint &pos) { m_menus->bandMenu()->popup(band->mapToGlobal(pos)); });
-    band->setMouseTracking(true);
-    band->installEventFilter(this);
+    // Every move over the band publishes, over its buttons, the period and the group too.
+    new BandMouseTracker(band, [this] { runCommand([this] { m_logic->bandMouseMove(); }); });
     button(Button::Close)->installEventFilter(this);
 }
 
@@ -474,9 +477,7 @@ void TFormDrovemarle::closeStep()
 
 bool TFormDrovemarle::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == topBand() && event->type() == QEvent::MouseMove)
-        runCommand([this] { m_logic->bandMouseMove(); });
-    else if (watched == button(Button::Close) && event->type() == QEvent::MouseButtonPress)
+    if (watched == button(Button::Close) && event->type() == QEvent::MouseButtonPress)
         runCommand([this] { m_logic->SpeedButtonNMouseDown(); });
     else if (watched == button(Button::Search) && event->type() == QEvent::Resize)
         placeQueryMenuButton();

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QThread>
 #include <functional>
@@ -88,6 +89,26 @@ TEST_F(HarrowmereTest, WindowShowsEachPublishedSupplierAndClosesOnClose)
 
     published.publish(QStringLiteral("Close"));
     EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); })) << "Close did not close the window";
+}
+
+TEST_F(HarrowmereTest, BillWithoutASupplierShowsNoHistory)
+{
+    platform::PublishedItem published(uniqueService(), HarrowmereWindow::topic(), HarrowmereWindow::item());
+    HarrowmereWindow window(reader(), uniqueService());
+    window.show();
+    published.publish(QStringLiteral("F001"));
+    ASSERT_TRUE(waitUntil([&] { return window.table().rowCount() == 2; }));
+
+    published.publish(QString()); // a new bill, no supplier chosen yet
+    EXPECT_TRUE(waitUntil([&] { return window.table().rowCount() == 0; }))
+        << "the previous supplier's history stays";
+    EXPECT_EQ(window.supplier(), QString());
+    const auto *title = window.findChild<QLabel *>(QStringLiteral("SupplierLabel"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->text().contains(QStringLiteral("F001")));
+
+    published.publish(QStringLiteral("F001")); // the same supplier again is shown again
+    EXPECT_TRUE(waitUntil([&] { return window.table().rowCount() == 2; }));
 }
 
 TEST_F(HarrowmereTest, WindowFindsABillFormThatStartsLater)

@@ -81,8 +81,16 @@ void HarrowmereWindow::takeText(const QString &text)
         close();
         return;
     }
-    if (value.isEmpty() || value == m_supplier)
+    if (value == m_supplier)
         return;
+    // A bill without a supplier: nothing of the one shown before stays.
+    if (value.isEmpty()) {
+        m_supplier.clear();
+        m_title->setText(QStringLiteral("單據尚無廠商"));
+        m_table->setProducts({});
+        m_status->clear();
+        return;
+    }
     m_supplier = value;
     try {
         const SupplierHistory history = m_reader(value);

@@ -308,6 +308,13 @@ bool ClientDataSet::fetchUpTo(qint64 rows) const
     }
 }
 
+// A row read takes an unread place, except in a list not counted yet: there two places stand for
+// the rows between the ends until they meet.
+bool ClientDataSet::fillsGap() const
+{
+    return m_counted && m_gap > 0;
+}
+
 bool ClientDataSet::isUnread(qint64 position) const
 {
     return m_gap > 0 && position >= gapBegin() && position < gapBegin() + m_gap;
@@ -338,11 +345,31 @@ void ClientDataSet::countRows() const
     auto *self = const_cast<ClientDataSet *>(this);
     self->m_counted = true;
     const std::optional<qint64> total = self->m_result->rowCount();
-    const qint64 places = qint64(m_natural.size());
-    if (!total || *total <= places - m_tail || *total > std::numeric_limits<int>::max())
+    if (!total || *total > std::numeric_limits<int>::max()) {
+        // Positions are known only once the rows between the ends are read.
+        if (m_gap > 0)
+            while (self->m_result)
+                self->readForward();
         return;
-    self->m_gap = *total - (places - m_tail);
-    self->m_natural.insert(self->m_natural.begin() + (places - m_tail), std::size_t(m_gap), kUnread);
+    }
+    // The rows between the ends are those of the count not read yet (rows posted or deleted
+    // here are no rows of the result).
+    const qint64 between = *total - qint64(m_loaded.size() + m_loadedTail.size());
+    const qint64 at = gapBegin();
+    if (between <= 0) {
+        if (m_gap > 0)
+            self->readForward(); // the ends meet at the next row read from the front
+        return;
+    }
+    const qint64 more = between - m_gap;
+    if (more > 0) {
+        self->shiftPlaces(at + m_gap, more);
+        self->m_natural.insert(self->m_natural.begin() + at, std::size_t(more), kUnread);
+    } else if (more < 0) {
+        self->shiftPlaces(at + m_gap, more);
+        self->m_natural.erase(self->m_natural.begin() + at, self->m_natural.begin() + at - more);
+    }
+    self->m_gap = between;
 }
 
 QString ClientDataSet::keyOfData(const QList<QVariant> &data) const
@@ -434,7 +461,7 @@ void ClientDataSet::readForward()
                 m_headKeys.insert(key);
             m_loaded.push_back(row);
             const qint64 place = gapBegin();
-            if (m_gap > 0) {
+            if (fillsGap()) {
                 m_natural[place] = newRow(std::move(row));
                 --m_gap;
             } else {
@@ -486,7 +513,7 @@ void ClientDataSet::readBackward()
             m_tailKeys.insert(key);
             m_loadedTail.push_back(row);
             const qint64 place = gapBegin() + m_gap;
-            if (m_gap > 0) {
+            if (fillsGap()) {
                 m_natural[place - 1] = newRow(std::move(row));
                 --m_gap;
             } else {
@@ -980,6 +1007,12 @@ int ClientDataSet::viewRowCount() const
 
 int ClientDataSet::fetchedViewRowCount() const
 {
+    countRows();
+    return placeViewCount();
+}
+
+int ClientDataSet::placeViewCount() const
+{
     if (!isActive())
         return 0;
     return placeCount() + (m_state == DataSetState::Insert ? 1 : 0);
@@ -987,7 +1020,8 @@ int ClientDataSet::fetchedViewRowCount() const
 
 int ClientDataSet::viewCurrentRow() const
 {
-    return m_state == DataSetState::Insert ? m_insertPos : m_pos;
+    countRows();
+    return currentViewRow();
 }
 
 QVariant ClientDataSet::viewValue(int row, const Field *field) const
@@ -996,9 +1030,9 @@ QVariant ClientDataSet::viewValue(int row, const Field *field) const
         return {};
     if (const int stored = storedPositionOfView(row); stored >= 0 && !fetchUpTo(qint64(stored) + 1))
         return {};
-    if (row >= fetchedViewRowCount())
+    if (row >= placeViewCount())
         return {};
-    if (isEditing() && row == viewCurrentRow()) {
+    if (isEditing() && row == currentViewRow()) {
         if (!field->isCalculated())
             return m_buffer[field->m_slot];
         if (!m_bufferCalcValid) {
@@ -1021,7 +1055,7 @@ QVariant ClientDataSet::currentValue(const Field *field) const
             return it->value;
     if (!isActive())
         return {};
-    return viewValue(viewCurrentRow(), field);
+    return viewValue(currentViewRow(), field);
 }
 
 const QList<QVariant> &ClientDataSet::calcValues(int viewRow, RowId id) const
@@ -1154,7 +1188,20 @@ void ClientDataSet::last()
 {
     checkActive();
     checkBrowseMode();
-    const int n = recordCount();
+    // A list that can be read from its end reads its last rows first, before it is counted: one
+    // place stands for the rows between the ends until something asks for positions.
+    if (m_result && !m_counted && m_gap == 0 && m_tail == 0 && !m_reverseAsked && !m_keyFields.empty() &&
+        !m_indexField) {
+        // Two places until counted: the first is read from the front, the second from the end.
+        m_natural.insert(m_natural.end(), 2, kUnread);
+        m_gap = 2;
+        readBackward();
+        if (m_tail == 0 && m_result && !m_reverse) {
+            m_natural.resize(m_natural.size() - 2); // no reverse after all
+            m_gap = 0;
+        }
+    }
+    const int n = m_gap > 0 || m_tail > 0 ? placeCount() : recordCount();
     if (n == 0)
         return;
     // The last place is read from the end of the result where it can be.
@@ -1190,7 +1237,8 @@ int ClientDataSet::recNo() const
         return m_calcContext->viewRow + 1;
     if (!isActive())
         return 0;
-    return viewCurrentRow() + 1;
+    countRows();
+    return currentViewRow() + 1;
 }
 
 void ClientDataSet::setRecNo(int recNo)
@@ -1199,6 +1247,7 @@ void ClientDataSet::setRecNo(int recNo)
     checkBrowseMode();
     if (!hasRows())
         return;
+    countRows();
     fetchUpTo(recNo);
     moveTo(std::clamp(recNo, 1, placeCount()) - 1, false, false);
 }
@@ -1206,11 +1255,12 @@ void ClientDataSet::setRecNo(int recNo)
 void ClientDataSet::setViewCurrentRow(int row)
 {
     checkActive();
-    if (row < 0 || row == viewCurrentRow())
+    countRows();
+    if (row < 0 || row == currentViewRow())
         return;
     if (const int stored = storedPositionOfView(row); stored >= 0 && !fetchUpTo(qint64(stored) + 1))
         return;
-    if (row >= fetchedViewRowCount())
+    if (row >= placeViewCount())
         return;
     const RowId target = order()[storedPositionOfView(row)];
     checkBrowseMode();

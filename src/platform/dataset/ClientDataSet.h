@@ -306,12 +306,16 @@ private:
     void countRows() const;
     void joinEnds();
     bool isUnread(qint64 position) const;
+    bool fillsGap() const;
     qint64 gapBegin() const;
     bool prefersReverse(qint64 position) const;
     QString keyOfData(const QList<QVariant> &data) const;
     QList<QVariant> rowOf(QueryResult &result) const;
     void shiftPlaces(qint64 at, qint64 by);
     int placeCount() const { return int(order().size()); }
+    // The view's row count and current row with the places as they stand (not counted first).
+    int placeViewCount() const;
+    int currentViewRow() const { return m_state == DataSetState::Insert ? m_insertPos : m_pos; }
     bool hasRows() const { return fetchUpTo(1); }
     void installRows(std::vector<QList<QVariant>> rows);
     void dropRows();

@@ -2,6 +2,7 @@
 #include "data/ListResult.h"
 
 #include "data/BrowsingConnection.h"
+#include "data/FbError.h"
 #include "data/Statement.h"
 
 #include <QRegularExpression>
@@ -97,13 +98,18 @@ QString ListResult::reversedSql(const QString &sql)
 
 std::optional<qint64> ListResult::rowCount()
 {
-    std::unique_ptr<Statement> count = m_browsing.prepare(countSql(m_query.sql));
-    bindAll(*count, m_query.binds);
-    count->open(m_browsing.readTransaction());
-    const std::optional<qint64> rows =
-        count->next() ? std::optional<qint64>(count->value(0).toLongLong()) : std::nullopt;
-    count->close();
-    return rows;
+    // A command the engine cannot count as a derived table is simply not counted.
+    try {
+        std::unique_ptr<Statement> count = m_browsing.prepare(countSql(m_query.sql));
+        bindAll(*count, m_query.binds);
+        count->open(m_browsing.readTransaction());
+        const std::optional<qint64> rows =
+            count->next() ? std::optional<qint64>(count->value(0).toLongLong()) : std::nullopt;
+        count->close();
+        return rows;
+    } catch (const FbError &) {
+        return std::nullopt;
+    }
 }
 
 std::unique_ptr<platform::QueryResult> ListResult::reversed()

@@ -530,6 +530,24 @@ void ClientDataSet::readBackward()
     }
 }
 
+// A list that can be read from its end reads its last rows first, before it is counted: two
+// places stand for the rows between the ends until something asks for positions (the first is
+// read from the front, the second from the end). True when the end was read.
+bool ClientDataSet::readEndFirst()
+{
+    if (m_result && !m_counted && m_gap == 0 && m_tail == 0 && !m_reverseAsked && !m_keyFields.empty() &&
+        !m_indexField && !m_calcContext) {
+        m_natural.insert(m_natural.end(), 2, kUnread);
+        m_gap = 2;
+        readBackward();
+        if (m_tail == 0 && m_result && !m_reverse) {
+            m_natural.resize(m_natural.size() - 2); // no reverse after all
+            m_gap = 0;
+        }
+    }
+    return m_tail > 0;
+}
+
 void ClientDataSet::fetchMore()
 {
     if (m_result)
@@ -601,6 +619,7 @@ void ClientDataSet::refresh()
         keyFields.push_back(fieldByName(name.trimmed()));
     call(m_beforeRefresh);
     const int keep = m_pos;
+    const bool nearEnd = m_pos >= 0 && m_tail > 0 && m_pos >= gapBegin() + m_gap;
     // The current record's key and those of the rows read around it, nearest first.
     QString currentKey;
     QStringList followers, preceders;
@@ -624,7 +643,7 @@ void ClientDataSet::refresh()
         fetchUpTo(qint64(keep) + 1);
         m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     } else {
-        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders);
+        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd);
         scrolled =
             (keep >= 0) != (m_pos >= 0) || (m_pos >= 0 && keyOf(keyFields, order()[m_pos]) != currentKey);
     }
@@ -652,12 +671,23 @@ QString ClientDataSet::keyOf(const std::vector<const Field *> &keyFields, RowId 
 
 int ClientDataSet::positionAfterRefresh(const std::vector<const Field *> &keyFields,
                                         const QString &currentKey, const QStringList &followers,
-                                        const QStringList &preceders) const
+                                        const QStringList &preceders, bool nearEnd)
 {
     if (!hasRows())
         return -1;
     if (currentKey.isNull())
         return 0;
+    // A record that was read from the end is looked for from the end, a packet at a time.
+    if (nearEnd && keyFields == m_keyFields && readEndFirst()) {
+        for (qint64 checked = 0; m_reverse;) {
+            for (; checked < m_tail; ++checked) {
+                const qint64 place = qint64(m_natural.size()) - 1 - checked;
+                if (keyOf(keyFields, m_natural[place]) == currentKey)
+                    return int(place);
+            }
+            readBackward();
+        }
+    }
     // Rows are read only as far as the record is found.
     for (int i = 0; fetchUpTo(qint64(i) + 1); ++i)
         if (keyOf(keyFields, order()[i]) == currentKey)
@@ -1188,19 +1218,7 @@ void ClientDataSet::last()
 {
     checkActive();
     checkBrowseMode();
-    // A list that can be read from its end reads its last rows first, before it is counted: one
-    // place stands for the rows between the ends until something asks for positions.
-    if (m_result && !m_counted && m_gap == 0 && m_tail == 0 && !m_reverseAsked && !m_keyFields.empty() &&
-        !m_indexField) {
-        // Two places until counted: the first is read from the front, the second from the end.
-        m_natural.insert(m_natural.end(), 2, kUnread);
-        m_gap = 2;
-        readBackward();
-        if (m_tail == 0 && m_result && !m_reverse) {
-            m_natural.resize(m_natural.size() - 2); // no reverse after all
-            m_gap = 0;
-        }
-    }
+    readEndFirst();
     const int n = m_gap > 0 || m_tail > 0 ? placeCount() : recordCount();
     if (n == 0)
         return;
@@ -1215,6 +1233,9 @@ int ClientDataSet::moveBy(int distance)
 {
     checkActive();
     checkBrowseMode();
+    // A move of more than one row may cross the rows between the ends: their number is needed.
+    if (distance > 1 || distance < -1)
+        countRows();
     if (distance > 0)
         fetchUpTo(qint64(m_pos) + distance + 1);
     else if (distance < 0 && m_pos + distance >= 0)

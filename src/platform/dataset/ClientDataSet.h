@@ -97,11 +97,11 @@ public:
     // With key fields (setKeyFieldNames) the current record stays current by its key, wherever it
     // now stands. When it is gone, the first row that followed it before the refresh (in the order
     // then in use) and is still there becomes current, else the nearest of the rows before it that
-    // is still there, else the first row. Finding a record that is gone reads every row. When the
-    // current record is then another one than before (or there is none, or there was none),
-    // AfterScroll runs, after the controls were told (BeforeScroll does not: the old row is gone
-    // by then). Without key fields the row number is kept as far as the new rows allow, and no
-    // scroll event runs.
+    // is still there, else the first row. A record read from the end of the list is looked for from the end
+    // again; finding a record that is gone reads every row. When the current record is then another one than
+    // before (or there is none, or there was none), AfterScroll runs, after the controls were told
+    // (BeforeScroll does not: the old row is gone by then). Without key fields the row number is kept as far
+    // as the new rows allow, and no scroll event runs.
     void refresh();
     // The data fields that identify a record, separated by ';' (empty: none). Checked by refresh.
     void setKeyFieldNames(const QString &names) { m_keyFieldNames = names; }
@@ -338,7 +338,8 @@ private:
     QString keyOf(const std::vector<const Field *> &keyFields, RowId id) const;
     // The position the current record has after a refresh: see refresh().
     int positionAfterRefresh(const std::vector<const Field *> &keyFields, const QString &currentKey,
-                             const QStringList &followers, const QStringList &preceders) const;
+                             const QStringList &followers, const QStringList &preceders, bool nearEnd);
+    bool readEndFirst();
     void moveTo(int position, bool bof, bool eof);
     void setState(DataSetState state);
     void endEditSession();

@@ -244,3 +244,27 @@ TEST(TwoEndsFallback, WithoutKeysOrCountLastReadsForward)
 }
 
 } // namespace
+
+namespace {
+
+// A keyed re-read of a list whose current row was read from the end finds it from the end again,
+// wherever rows added or removed meanwhile put it.
+TEST_F(TwoEnds, ARefreshFindsARowReadFromTheEndFromTheEnd)
+{
+    ds.setProvider([this] { return std::make_unique<TableResult>(table, false, true); });
+    ds.last();
+    ds.moveBy(-(kPacket + 3)); // read by the second packet from the end
+    const QString current = id();
+    table.add(15);
+    table.add(25);
+    table.remove(10 * (kPacket + 10));
+    table.rowsRead = 0;
+    ds.refresh();
+    EXPECT_EQ(id(), current);
+    EXPECT_LE(table.rowsRead, 3 * kPacket + 2);
+    EXPECT_EQ(id(), idText(10 * (kPacket + 4)));
+    EXPECT_EQ(ds.recNo(), kRows - kPacket - 4); // one row before it removed, two after it added
+    EXPECT_EQ(walk(), stored());
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "BenchTiming.h"
 #include "DemoBuilder.h"
 #include "GeneratorRun.h"
+#include "RawLastBill.h"
 #include "bill/BillCommands.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/HeaderRules.h"
@@ -242,6 +243,39 @@ void firstBills(const QString &dir)
         report(run.name, run.measured, run.floor);
 }
 
+// The toolbar's move to the last bill on a form just shown, at each size. The floor reads the
+// oldest bill of the kind and its lines straight through the client library.
+void lastBills(const QString &dir)
+{
+    for (int i = 0; i < 3; ++i) {
+        const long long bills = BenchStore::bills(i, g_tiny);
+        const QString name = QStringLiteral("last_bill_%1").arg(bills);
+        if (!wanted(name))
+            continue;
+        const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
+        Host host(store);
+        benchform::RawLastBill raw(store.path, suitedb::GeneratorRun::billKind());
+        std::vector<double> measured, floor;
+        for (int r = -1; r < repetitions(7); ++r) {
+            int lines = 0;
+            QString rawBill;
+            const double f = timeMs([&] { rawBill = raw.run(lines); });
+            Form form(host);
+            form.logic.FormShow();
+            form.checkQuiet("show");
+            const double m = timeMs([&] { form.headers().last(); });
+            form.checkQuiet("last bill");
+            if (form.header("MASTERBILLID") != rawBill || form.lines().recordCount() != lines)
+                throw std::runtime_error("the move to the last bill shows another bill than the raw read");
+            if (r >= 0) {
+                measured.push_back(m);
+                floor.push_back(f);
+            }
+        }
+        report(name, measured, floor);
+    }
+}
+
 // Reloads of the list on the largest store, on one form.
 void listReloads(const Store &store)
 {
@@ -440,10 +474,12 @@ void formMemory(const Store &store, long long bills)
         throw std::runtime_error("the big bill does not show its lines");
     malloc_trim(0);
     std::printf("BENCH form_rss_%lld rss_mb=%.1f\n", bills, residentMb());
-    // The same once every bill of the list has been read (what a whole-list answer costs), read
-    // by the toolbar's move to the last bill.
-    const double last = timeMs([&] { form.headers().last(); });
-    std::printf("BENCH last_bill_%lld median_ms=%.3f n=1\n", bills, last);
+    // After the toolbar's move to the last bill (read from the end of the list), and once every
+    // bill of the list has been read (what a whole-list answer costs).
+    form.headers().last();
+    malloc_trim(0);
+    std::printf("BENCH form_rss_%lld_after_last rss_mb=%.1f\n", bills, residentMb());
+    form.headers().fetchAll();
     malloc_trim(0);
     std::printf("BENCH form_rss_%lld_all_read rss_mb=%.1f\n", bills, residentMb());
     std::fflush(stdout);
@@ -463,6 +499,7 @@ int run(const QString &program)
         return 0;
     }
     firstBills(dir);
+    lastBills(dir);
     const Store large = BenchStore::prepare({largest, true}, g_tiny, dir);
     listReloads(large);
     headerMeasures(large);

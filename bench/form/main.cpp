@@ -20,9 +20,11 @@
 #include "billform/HeaderRules.h"
 #include "data/Attachment.h"
 #include "data/BillDataSets.h"
+#include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
+#include "dialogs/MultiLookup.h"
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -276,6 +278,44 @@ void lastBills(const QString &dir)
     }
 }
 
+// The multi-pick product dialog on the largest store (100,000 products): the raw-material list
+// it opens with and the goods list that replaces it when shown, each to its first packet, with
+// the growth of the process's memory. A new dialog each time, on one connection.
+void productDialog(const Store &store)
+{
+    const QString name = QStringLiteral("product_dialog_first_packet");
+    if (!wanted(name))
+        return;
+    Host host(store);
+    data::BrowsingConnection browsing(host.path());
+    platform::ScriptedPrompter prompter;
+    std::vector<double> measured;
+    double growth = 0;
+    for (int r = -1; r < repetitions(7); ++r) {
+        malloc_trim(0);
+        const double before = residentMb();
+        dialogs::MultiLookup lookup(prompter);
+        lookup.setConnection(&browsing);
+        lookup.setResultSource(&lookup.DS_PRODUCT());
+        lookup.setTableName(QStringLiteral("PRODUCT"));
+        lookup.setSearchSuffix(QStringLiteral(" and FLAG = '商品' ORDER BY PROD_ID"));
+        lookup.setBaseCondition(QStringLiteral("where FLAG = '商品' ORDER BY PROD_ID"));
+        const double m = timeMs([&] {
+            lookup.openProductList();
+            lookup.beginShowing();
+        });
+        if (lookup.DS_PRODUCT().dataSet()->isEmpty())
+            throw std::runtime_error("the product dialog shows no goods");
+        malloc_trim(0);
+        if (r >= 0) {
+            measured.push_back(m);
+            growth = std::max(growth, residentMb() - before);
+        }
+    }
+    report(name, measured, {});
+    std::printf("BENCH product_dialog_rss_growth rss_mb=%.1f\n", growth);
+}
+
 // Reloads of the list on the largest store, on one form.
 void listReloads(const Store &store)
 {
@@ -501,6 +541,7 @@ int run(const QString &program)
     firstBills(dir);
     lastBills(dir);
     const Store large = BenchStore::prepare({largest, true}, g_tiny, dir);
+    productDialog(large);
     listReloads(large);
     headerMeasures(large);
     postLine(large);

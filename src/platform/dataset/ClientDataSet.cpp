@@ -305,6 +305,10 @@ bool ClientDataSet::fetchUpTo(qint64 rows) const
             self->readBackward();
         else
             self->readForward();
+        // A read of every row tells how far it got after each packet, and may be stopped there.
+        if (m_readProgress && rows == std::numeric_limits<qint64>::max() && (m_result || m_reverse))
+            m_readProgress(fetchedRecordCount(),
+                           m_counted ? std::optional<qint64>(placeCount()) : std::optional<qint64>());
     }
 }
 
@@ -1546,7 +1550,13 @@ void ClientDataSet::setIndexFieldNames(const QString &fieldName)
         if (m_indexField) {
             // Ordering needs every row; read the rest in the loaded order first.
             m_indexField = nullptr;
-            fetchAll();
+            try {
+                fetchAll();
+            } catch (...) {
+                m_indexFieldNames = previousNames;
+                m_indexField = previous;
+                throw;
+            }
             bindIndex();
         }
         applyIndex();

@@ -31,6 +31,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -126,6 +127,12 @@ public:
     // all rows are read).
     void fetchMore();
     void fetchAll();
+    // Told after each packet of a read of every row (an order by a field, a sum, copying,
+    // cancelUpdates, a count the result cannot give): the rows read so far and the number of rows
+    // when the list is counted. It may throw (Abort) to stop the read: the rows read stay, the
+    // result is kept, and the operation that needed every row is abandoned as if not started.
+    using ReadProgress = std::function<void(qint64 read, std::optional<qint64> total)>;
+    void setReadProgress(ReadProgress progress) { m_readProgress = std::move(progress); }
     // Lets go of the result without reading the rest: the rows not read yet are left out as if
     // the result had ended there. For an owner about to destroy what the result reads from.
     void abandonResult();
@@ -391,6 +398,7 @@ private:
     std::vector<QList<QVariant>> m_loadedTail; // read from the end, last first
     QSet<QString> m_headKeys, m_tailKeys;      // keys of each end while both are read
     std::vector<const Field *> m_keyFields;
+    ReadProgress m_readProgress;
 
     DataSetState m_state = DataSetState::Inactive;
     int m_pos = -1;

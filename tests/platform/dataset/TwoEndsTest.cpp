@@ -2,6 +2,7 @@
 // reverse lets last(), recordCount() and a move back from the end read only the rows near the
 // end; the two ends join where they meet, by key, while another workstation adds and removes
 // rows between the reads. Each answer is checked against the rows the list holds.
+#include "platform/dataset/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -265,6 +266,37 @@ TEST_F(TwoEnds, ARefreshFindsARowReadFromTheEndFromTheEnd)
     EXPECT_EQ(id(), idText(10 * (kPacket + 4)));
     EXPECT_EQ(ds.recNo(), kRows - kPacket - 4); // one row before it removed, two after it added
     EXPECT_EQ(walk(), stored());
+}
+
+} // namespace
+
+namespace {
+
+// A read of every row tells its progress after each packet and can be stopped there: the order
+// asked for is not taken, a sum is not answered, the rows read stay and reading goes on later.
+TEST_F(TwoEnds, AFullReadReportsProgressAndCanBeStopped)
+{
+    ds.recordCount(); // counted: the progress knows the total
+    std::vector<qint64> seen;
+    ds.setReadProgress([&](qint64 read, std::optional<qint64> total) {
+        EXPECT_EQ(total, std::optional<qint64>(kRows));
+        seen.push_back(read);
+        if (seen.size() == 3)
+            throw Abort();
+    });
+    const QString current = id();
+    EXPECT_THROW(ds.setIndexFieldNames(QStringLiteral("AMT")), Abort);
+    EXPECT_EQ(seen, (std::vector<qint64>{2 * kPacket, 3 * kPacket, 4 * kPacket}));
+    EXPECT_EQ(ds.indexFieldNames(), QString());
+    EXPECT_EQ(ds.fetchedRecordCount(), 4 * kPacket);
+    EXPECT_FALSE(ds.allRowsFetched());
+    EXPECT_EQ(id(), current);
+    ds.setReadProgress({});
+    ds.setIndexFieldNames(QStringLiteral("AMT"));
+    EXPECT_EQ(ds.recordCount(), kRows);
+    EXPECT_EQ(id(), current);
+    ds.first();
+    EXPECT_EQ(id(), idText(10));
 }
 
 } // namespace

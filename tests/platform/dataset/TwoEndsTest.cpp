@@ -5,6 +5,8 @@
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/QueryResult.h"
 
@@ -297,6 +299,28 @@ TEST_F(TwoEnds, AFullReadReportsProgressAndCanBeStopped)
     EXPECT_EQ(id(), current);
     ds.first();
     EXPECT_EQ(id(), idText(10));
+}
+
+} // namespace
+
+namespace {
+
+// A grid over a list read from both ends: once the list is counted the model has a row for every
+// place, and a row between the ends is read when the grid asks for it, from the nearer end.
+TEST_F(TwoEnds, AGridShowsEveryPlaceAndReadsARowWhenAskedFor)
+{
+    DataSource source;
+    source.setDataSet(&ds);
+    DataSetModel model(&source);
+    ds.last();
+    EXPECT_EQ(model.rowCount(), kRows);
+    EXPECT_EQ(model.data(model.index(kRows - 1, 0)).toString(), idText(10));
+    const int read = ds.fetchedRecordCount();
+    EXPECT_EQ(model.data(model.index(kRows - kPacket - 5, 0)).toString(), idText(10 * (kPacket + 5)));
+    EXPECT_EQ(ds.fetchedRecordCount(), read + kPacket); // one packet from the end
+    EXPECT_EQ(model.data(model.index(kPacket + 2, 0)).toString(), idText(10 * (kRows - kPacket - 2)));
+    EXPECT_EQ(ds.fetchedRecordCount(), read + 2 * kPacket); // one packet from the front
+    EXPECT_EQ(ds.recNo(), kRows);
 }
 
 } // namespace

@@ -16,14 +16,17 @@
 #include "DemoBuilder.h"
 #include "GeneratorRun.h"
 #include "RawFirebird.h"
+#include "RawLastBill.h"
 #include "bill/BillCommands.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/HeaderRules.h"
 #include "data/Attachment.h"
 #include "data/BillDataSets.h"
+#include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
+#include "dialogs/MultiLookup.h"
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -324,6 +327,78 @@ private:
     unsigned m_billIdOffset = 0;
 };
 
+// The toolbar's move to the last bill on a form just shown, at each size. The floor reads the
+// oldest bill of the kind and its lines straight through the client library.
+void lastBills(const QString &dir)
+{
+    for (int i = 0; i < 3; ++i) {
+        const long long bills = BenchStore::bills(i, g_tiny);
+        const QString name = QStringLiteral("last_bill_%1").arg(bills);
+        if (!wanted(name))
+            continue;
+        const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
+        Host host(store);
+        benchform::RawLastBill raw(store.path, suitedb::GeneratorRun::billKind());
+        std::vector<double> measured, floor;
+        for (int r = -1; r < repetitions(7); ++r) {
+            int lines = 0;
+            QString rawBill;
+            const double f = timeMs([&] { rawBill = raw.run(lines); });
+            Form form(host);
+            form.logic.FormShow();
+            form.checkQuiet("show");
+            const double m = timeMs([&] { form.headers().last(); });
+            form.checkQuiet("last bill");
+            if (form.header("MASTERBILLID") != rawBill || form.lines().recordCount() != lines)
+                throw std::runtime_error("the move to the last bill shows another bill than the raw read");
+            if (r >= 0) {
+                measured.push_back(m);
+                floor.push_back(f);
+            }
+        }
+        report(name, measured, floor);
+    }
+}
+
+// The multi-pick product dialog on the largest store (100,000 products): the raw-material list
+// it opens with and the goods list that replaces it when shown, each to its first packet, with
+// the growth of the process's memory. A new dialog each time, on one connection.
+void productDialog(const Store &store)
+{
+    const QString name = QStringLiteral("product_dialog_first_packet");
+    if (!wanted(name))
+        return;
+    Host host(store);
+    data::BrowsingConnection browsing(host.path());
+    platform::ScriptedPrompter prompter;
+    std::vector<double> measured;
+    double growth = 0;
+    for (int r = -1; r < repetitions(7); ++r) {
+        malloc_trim(0);
+        const double before = residentMb();
+        dialogs::MultiLookup lookup(prompter);
+        lookup.setConnection(&browsing);
+        lookup.setResultSource(&lookup.DS_PRODUCT());
+        lookup.setTableName(QStringLiteral("PRODUCT"));
+        lookup.setSearchSuffix(QStringLiteral(" and FLAG = '商品' ORDER BY PROD_ID"));
+        lookup.setBaseCondition(QStringLiteral("where FLAG = '商品' ORDER BY PROD_ID"));
+        const double m = timeMs([&] {
+            lookup.openProductList();
+            lookup.beginShowing();
+        });
+        if (lookup.DS_PRODUCT().dataSet()->isEmpty())
+            throw std::runtime_error("the product dialog shows no goods");
+        malloc_trim(0);
+        if (r >= 0) {
+            measured.push_back(m);
+            growth = std::max(growth, residentMb() - before);
+        }
+    }
+    report(name, measured, {});
+    std::printf("BENCH product_dialog_rss_growth rss_mb=%.1f\n", growth);
+}
+
+
 // The filter search by supplier replacing the list, as the filter dialog's prefix search runs
 // it again, at each store size.
 void filterSearches(const QString &dir)
@@ -539,10 +614,12 @@ void formMemory(const Store &store, long long bills)
         throw std::runtime_error("the big bill does not show its lines");
     malloc_trim(0);
     std::printf("BENCH form_rss_%lld rss_mb=%.1f\n", bills, residentMb());
-    // The same once every bill of the list has been read (what a whole-list answer costs), read
-    // by the toolbar's move to the last bill.
-    const double last = timeMs([&] { form.headers().last(); });
-    std::printf("BENCH last_bill_%lld median_ms=%.3f n=1\n", bills, last);
+    // After the toolbar's move to the last bill (read from the end of the list), and once every
+    // bill of the list has been read (what a whole-list answer costs).
+    form.headers().last();
+    malloc_trim(0);
+    std::printf("BENCH form_rss_%lld_after_last rss_mb=%.1f\n", bills, residentMb());
+    form.headers().fetchAll();
     malloc_trim(0);
     std::printf("BENCH form_rss_%lld_all_read rss_mb=%.1f\n", bills, residentMb());
     std::fflush(stdout);
@@ -562,8 +639,10 @@ int run(const QString &program)
         return 0;
     }
     firstBills(dir);
+    lastBills(dir);
     filterSearches(dir);
     const Store large = BenchStore::prepare({largest, true}, g_tiny, dir);
+    productDialog(large);
     listReloads(large);
     headerMeasures(large);
     postLine(large);

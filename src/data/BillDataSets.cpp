@@ -4,6 +4,7 @@
 #include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
 #include "data/ColumnLabels.h"
+#include "data/ListResult.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
 #include "platform/dataset/Aggregate.h"
@@ -185,6 +186,13 @@ public:
         return true;
     }
     QVariant value(int column) const override { return m_rows->value(column); }
+    std::optional<qint64> rowCount() override { return m_rows->rowCount(); }
+    // The bills read from the end are noted as they are read, like those from the front.
+    std::unique_ptr<platform::QueryResult> reversed() override
+    {
+        std::unique_ptr<platform::QueryResult> rows = m_rows->reversed();
+        return rows ? std::make_unique<VersionRecordingResult>(std::move(rows), m_versions) : nullptr;
+    }
 
 private:
     std::unique_ptr<platform::QueryResult> m_rows;
@@ -231,15 +239,25 @@ void BillDataSets::closeHeaders()
     CDS_Instorage.close();
 }
 
-void BillDataSets::openHeaders(Statement &statement)
+void BillDataSets::openHeaders(Statement &statement, std::optional<QList<QPair<QString, QVariant>>> binds,
+                               bool reversible)
 {
     closeHeaders();
     m_headerStatement = &statement;
-    CDS_Instorage.setProvider([this, &statement]() -> std::unique_ptr<platform::QueryResult> {
+    if (!binds && statement.parameterNames().isEmpty())
+        binds.emplace();
+    std::optional<ListResult::Query> query;
+    if (binds)
+        query = ListResult::Query{statement.sql(), *binds, reversible};
+    CDS_Instorage.setProvider([this, &statement, query]() -> std::unique_ptr<platform::QueryResult> {
         statement.open(m_browsing.readTransaction());
         storedVersions.clear();
-        return std::make_unique<VersionRecordingResult>(std::make_unique<StatementResult>(statement),
-                                                        storedVersions);
+        std::unique_ptr<platform::QueryResult> rows;
+        if (query)
+            rows = std::make_unique<ListResult>(m_browsing, statement, *query);
+        else
+            rows = std::make_unique<StatementResult>(statement);
+        return std::make_unique<VersionRecordingResult>(std::move(rows), storedVersions);
     });
     CDS_Instorage.open();
 }
@@ -249,7 +267,7 @@ void BillDataSets::openHeadersOfKind(const QString &billKind)
     closeHeaders();
     Statement &statement = prepared(headersOfKindSql());
     statement.bind(QStringLiteral("BILL_KIND"), billKind);
-    openHeaders(statement);
+    openHeaders(statement, QList<QPair<QString, QVariant>>{{QStringLiteral("BILL_KIND"), billKind}}, true);
 }
 
 void BillDataSets::openHeadersOfPeriod(const QString &billKind, const QString &period)
@@ -258,7 +276,10 @@ void BillDataSets::openHeadersOfPeriod(const QString &billKind, const QString &p
     Statement &statement = prepared(headersOfPeriodSql());
     statement.bind(QStringLiteral("BILL_KIND"), billKind);
     statement.bind(QStringLiteral("PERIOD"), period);
-    openHeaders(statement);
+    openHeaders(statement,
+                QList<QPair<QString, QVariant>>{{QStringLiteral("BILL_KIND"), billKind},
+                                                {QStringLiteral("PERIOD"), period}},
+                true);
 }
 
 void BillDataSets::CDS_InstorageAfterOpen()

@@ -18,9 +18,13 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace data {
 
@@ -94,7 +98,14 @@ public:
     // the list opened from it (the open and scroll handlers then load the lines). "更新" runs the
     // same statement again. The list reads its rows in packets while the statement's cursor
     // stays open; taking the statement through prepared() makes the list read the rest first.
-    void openHeaders(Statement &statement);
+    // With binds, the bindings the statement was given, the list is also counted by the engine
+    // (its length and its rows' places are known before they are read); reversible says that the
+    // statement's ORDER BY ends with the bill number, so that the list's last bills can be read
+    // from the end without the ones before them. A statement without parameters is counted
+    // without binds.
+    void openHeaders(Statement &statement,
+                     std::optional<QList<QPair<QString, QVariant>>> binds = std::nullopt,
+                     bool reversible = false);
     // The header list and the sale packages read this many rows at a time from their statements
     // (the first packet when they open, the next ones as they are reached).
     static constexpr int headerPacketRecords() { return 100; }

@@ -2,8 +2,8 @@
 #include "dialogs/LookupQuery.h"
 
 #include "data/BrowsingConnection.h"
+#include "data/ListResult.h"
 #include "data/Statement.h"
-#include "data/StatementResult.h"
 #include "dialogs/FieldChooser.h"
 #include "platform/dataset/ControlsDisabled.h"
 
@@ -33,9 +33,12 @@ void LookupQuery::run(data::BrowsingConnection &connection, const QString &sql,
         statement->bind(name, value);
     data::Statement *s = statement.get();
     m_statement = std::move(statement);
-    m_dataSet.setProvider([&connection, s]() -> std::unique_ptr<platform::QueryResult> {
+    // The result is counted by the engine when its length is asked for, so that a list read in
+    // packets answers it without reading every row.
+    data::ListResult::Query query{sql, binds, false};
+    m_dataSet.setProvider([&connection, s, query]() -> std::unique_ptr<platform::QueryResult> {
         s->open(connection.readTransaction());
-        return std::make_unique<data::StatementResult>(*s);
+        return std::make_unique<data::ListResult>(connection, *s, query);
     });
     m_dataSet.open();
     if (chooser)

@@ -26,6 +26,8 @@ public:
     LookupQuery &operator=(const LookupQuery &) = delete;
 
     platform::ClientDataSet &dataSet() { return m_dataSet; }
+    // Rows read at a time (the data set's packet size, from the next run on); -1 reads every row.
+    void setPacketRecords(int rows) { m_dataSet.setPacketRecords(rows); }
 
     // Runs sql with its named parameters bound from binds (name, value pairs), then titles the
     // fields from chooser by name, all before the data set's controls hear of the new rows.

@@ -17,6 +17,10 @@ MultiLookup::MultiLookup(platform::Prompter &prompter, QObject *parent)
 {
     m_productSource.setObjectName(QStringLiteral("DS_PRODUCT"));
     m_productSource.setDataSet(&m_products.dataSet());
+    // The product table can be long: both lists read a packet at a time, the next ones as the
+    // grid scrolls to them.
+    m_products.setPacketRecords(packetRecords());
+    query().setPacketRecords(packetRecords());
 }
 
 MultiLookup::~MultiLookup()

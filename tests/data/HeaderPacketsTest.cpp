@@ -192,3 +192,96 @@ TEST(StatementResultRunsTest, AResultWhoseStatementRanAgainRefusesToReadOn)
     ASSERT_TRUE(s.next());
     EXPECT_EQ(s.value(0).toInt(), 3);
 }
+
+namespace {
+
+// Another workstation's writes to the header table, on an attachment of its own.
+void otherStation(const QString &database, const QString &sql, const QString &bill)
+{
+    Attachment db = Attachment::open(testsupport::embeddedParams(database));
+    {
+        Transaction t(db);
+        Statement s(t, sql);
+        s.bind(QStringLiteral("M"), bill);
+        s.execute(t);
+        t.commit();
+    }
+    db.detach();
+}
+
+} // namespace
+
+// The last bill is read from the end of the list: the bills between the first packet and the
+// last one are read only when reached, whichever workstation added or removed bills meanwhile,
+// and each bill is in the list once, known by its number.
+TEST_F(HeaderPacketsTest, TheLastBillIsReadFromTheEndAndTheEndsJoinByBillNumber)
+{
+    m_sets->openHeadersOfKind(kKind);
+    headers().last();
+    EXPECT_EQ(current(), billId(1));
+    EXPECT_TRUE(headers().eof());
+    EXPECT_EQ(headers().fetchedRecordCount(), 2 * BillDataSets::headerPacketRecords());
+    EXPECT_FALSE(headers().allRowsFetched());
+    EXPECT_TRUE(m_sets->storedVersions.isStored(billId(1))); // noted as read from the end
+    EXPECT_FALSE(m_sets->storedVersions.isStored(billId(130)));
+
+    const QString added = billId(125) + QStringLiteral("5"); // between bills 125 and 126
+    otherStation(m_database,
+                 QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE) "
+                                "VALUES (:M, '總部', '2026/12/01')"),
+                 added);
+    for (int gone : {130, 200, 50}) // unread, read from the front, read from the end
+        otherStation(m_database, QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"),
+                     billId(gone));
+
+    headers().prior();
+    EXPECT_EQ(current(), billId(2));
+    EXPECT_EQ(headers().fetchedRecordCount(), 2 * BillDataSets::headerPacketRecords());
+    QStringList back;
+    for (headers().last(); !headers().bof(); headers().prior())
+        back.prepend(current());
+    // Whether a cursor opened before the insert sees the new bill is the engine's choice (its
+    // plan may have chosen the rows at open); if it does, it is in its place, once.
+    EXPECT_LE(back.count(added), 1);
+    const bool seen = back.removeAll(added) == 1;
+    QStringList expected;
+    for (int i = kBills; i >= 1; --i)
+        if (i != 130)
+            expected.append(billId(i));
+    EXPECT_EQ(back.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(headers().allRowsFetched());
+    EXPECT_EQ(headers().recordCount(), expected.size() + (seen ? 1 : 0));
+    EXPECT_EQ(current(), billId(kBills));
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 3); // the first bill's lines again
+
+    // Read again, the list is the store's: the new bill in its place, the deleted ones gone,
+    // the current bill kept by its number.
+    headers().refresh();
+    EXPECT_EQ(current(), billId(kBills));
+    EXPECT_EQ(headers().recordCount(), kBills - 2);
+    ASSERT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), added));
+    EXPECT_EQ(headers().recNo(), (kBills - 126 + 1) - 2 + 1); // after 126, with 200 and 130 gone
+    headers().last();
+    EXPECT_EQ(current(), billId(1));
+    headers().prior();
+    EXPECT_EQ(current(), billId(2));
+}
+
+// The count comes from the engine: the list knows its length and the last bill's place without
+// reading the bills between.
+TEST_F(HeaderPacketsTest, TheListsLengthIsCountedWithoutReadingIt)
+{
+    m_sets->openHeadersOfKind(kKind);
+    headers().last();
+    EXPECT_EQ(headers().recordCount(), kBills);
+    EXPECT_EQ(headers().recNo(), kBills);
+    headers().moveBy(-10);
+    EXPECT_EQ(current(), billId(11));
+    EXPECT_EQ(headers().recNo(), kBills - 10);
+    EXPECT_EQ(headers().fetchedRecordCount(), 2 * BillDataSets::headerPacketRecords());
+    m_sets->openHeadersOfPeriod(kKind, QStringLiteral("2026/11"));
+    headers().last();
+    EXPECT_EQ(current(), billId(2));
+    EXPECT_EQ(headers().recordCount(), kBills / 2);
+    EXPECT_EQ(headers().fetchedRecordCount(), kBills / 2);
+}

@@ -4,6 +4,11 @@
 #include "dialogs/MultiLookup.h"
 
 #include "LookupDatabase.h"
+#include "TestDatabase.h"
+#include "data/Attachment.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
+#include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
 
@@ -78,8 +83,8 @@ TEST_F(MultiLookupTest, SearchesKeepToTheCallersSuffix)
     // A1R is a raw material: the suffix leaves it out; the rows come ordered by code.
     EXPECT_EQ(shownCodes(), QStringList({QStringLiteral("A1"), QStringLiteral("A10")}));
     EXPECT_EQ(m_lookup.queryText().command,
-              QStringLiteral(
-                  "SELECT * FROM PRODUCT WHERE PROD_ID LIKE CAST(:PATTERN AS VARCHAR(8191)) and FLAG = '商品' ORDER BY PROD_ID"));
+              QStringLiteral("SELECT * FROM PRODUCT WHERE PROD_ID LIKE CAST(:PATTERN AS VARCHAR(8191)) and "
+                             "FLAG = '商品' ORDER BY PROD_ID"));
 
     m_lookup.reset();
     EXPECT_TRUE(m_lookup.searchText().isEmpty());
@@ -138,4 +143,51 @@ TEST_F(MultiLookupTest, PicksKeepDuplicatesAndRemovingSelectsTheEntryBefore)
     EXPECT_TRUE(m_lookup.pickedCodes().isEmpty());
     m_lookup.confirm();
     EXPECT_EQ(m_lookup.pickedCode(), QString());
+}
+
+// A long product table: the raw-material list and the goods list read a packet of 500 at a time,
+// the grid's model reads the next packet as it scrolls, and the length comes from the engine.
+TEST(MultiLookupPackets, BothListsReadPacketsOf500)
+{
+    LookupDatabase db;
+    constexpr int kMore = 1200;
+    {
+        data::Attachment other = data::Attachment::open(testsupport::embeddedParams(db.databasePath()));
+        data::Transaction t(other);
+        data::Statement insert(t, QStringLiteral("INSERT INTO PRODUCT (PROD_ID, PROD_NAME, FLAG) "
+                                                 "VALUES (:P, 'p', :F)"));
+        for (int i = 0; i < kMore; ++i)
+            for (const QString flag : {QStringLiteral("商品"), QStringLiteral("原料")}) {
+                insert.bind(QStringLiteral("P"), QStringLiteral("%1%2")
+                                                     .arg(flag == QStringLiteral("商品") ? "G" : "R")
+                                                     .arg(i, 5, 10, QLatin1Char('0')));
+                insert.bind(QStringLiteral("F"), flag);
+                insert.execute(t);
+            }
+        t.commit();
+        other.detach();
+    }
+    platform::ScriptedPrompter prompter;
+    dialogs::MultiLookup lookup(prompter);
+    lookup.setConnection(&db.browsing());
+    lookup.setResultSource(&lookup.DS_PRODUCT());
+    lookup.setTableName(QStringLiteral("PRODUCT"));
+    lookup.setSearchSuffix(QStringLiteral(" and FLAG = '商品' ORDER BY PROD_ID"));
+    lookup.setBaseCondition(QStringLiteral("where FLAG = '商品' ORDER BY PROD_ID"));
+    lookup.openProductList();
+    platform::ClientDataSet &raw = lookup.CDS_PRODUCT();
+    EXPECT_EQ(raw.fetchedRecordCount(), dialogs::MultiLookup::packetRecords());
+    EXPECT_EQ(raw.recordCount(), kMore + 2);
+    EXPECT_EQ(raw.fetchedRecordCount(), dialogs::MultiLookup::packetRecords());
+    lookup.beginShowing();
+    platform::ClientDataSet &goods = *lookup.DS_PRODUCT().dataSet();
+    ASSERT_NE(&goods, &raw);
+    EXPECT_EQ(goods.fetchedRecordCount(), dialogs::MultiLookup::packetRecords());
+    EXPECT_FALSE(goods.allRowsFetched());
+    platform::DataSetModel model(&lookup.DS_PRODUCT());
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    EXPECT_EQ(goods.fetchedRecordCount(), kMore + 4);
+    EXPECT_EQ(model.rowCount(), kMore + 4);
+    EXPECT_EQ(LookupDatabase::column(goods, QStringLiteral("PROD_ID")).size(), kMore + 4);
 }

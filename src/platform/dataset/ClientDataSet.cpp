@@ -284,61 +284,288 @@ void ClientDataSet::rebuildAggregate(Aggregate &aggregate) const
         return;
     const int slot = aggregate.m_field->m_slot;
     for (RowId id : m_natural)
-        aggregate.add(m_rows[id].data[slot]);
+        if (id != kUnread)
+            aggregate.add(m_rows[id].data[slot]);
 }
 
 // --- Reading in packets ----------------------------------------------------------------------
 
 bool ClientDataSet::fetchUpTo(qint64 rows) const
 {
-    if (qint64(order().size()) >= rows)
-        return true;
-    // Not while calculated fields are computed: they read a row in place, which reading more
-    // rows could move. Such a handler sees the rows read so far.
-    if (m_result && !m_calcContext)
-        const_cast<ClientDataSet *>(this)->readFromResult(rows);
-    return qint64(order().size()) >= rows;
+    auto *self = const_cast<ClientDataSet *>(this);
+    for (;;) {
+        const qint64 places = qint64(order().size());
+        if (rows <= places && !isUnread(rows - 1))
+            return true;
+        // Not while calculated fields are computed: they read a row in place, which reading more
+        // rows could move. Such a handler sees the rows read so far.
+        if ((!m_result && !m_reverse) || m_calcContext)
+            return false;
+        if (rows <= places && prefersReverse(rows - 1))
+            self->readBackward();
+        else
+            self->readForward();
+        // A read of every row tells how far it got after each packet, and may be stopped there.
+        if (m_readProgress && rows == std::numeric_limits<qint64>::max() && (m_result || m_reverse))
+            m_readProgress(fetchedRecordCount(),
+                           m_counted ? std::optional<qint64>(placeCount()) : std::optional<qint64>());
+    }
 }
 
-// Appends rows of the kept result, a packet at a time, until `rows` are stored; every row read
-// also becomes part of the change log's starting point and of the sums. The result is let go of
-// at its end, and on an error (the rows read before it stay).
-void ClientDataSet::readFromResult(qint64 rows)
+// A row read takes an unread place, except in a list not counted yet: there two places stand for
+// the rows between the ends until they meet.
+bool ClientDataSet::fillsGap() const
+{
+    return m_counted && m_gap > 0;
+}
+
+bool ClientDataSet::isUnread(qint64 position) const
+{
+    return m_gap > 0 && position >= gapBegin() && position < gapBegin() + m_gap;
+}
+
+qint64 ClientDataSet::gapBegin() const
+{
+    return qint64(m_natural.size()) - m_gap - m_tail;
+}
+
+// A place nearer the end than the rows read from the front is read from the end, where the
+// result can be read in reverse and its rows are known by their keys.
+bool ClientDataSet::prefersReverse(qint64 position) const
+{
+    if (!m_result)
+        return m_reverse != nullptr;
+    if (!m_reverse && (m_reverseAsked || m_keyFields.empty()))
+        return false;
+    return position - gapBegin() > gapBegin() + m_gap - 1 - position;
+}
+
+// The count of the result turns the rows not read yet into places: the list knows its length and
+// its last rows can be read before those in the middle.
+void ClientDataSet::countRows() const
+{
+    if (m_counted || !m_result || m_indexField || m_calcContext)
+        return;
+    auto *self = const_cast<ClientDataSet *>(this);
+    self->m_counted = true;
+    const std::optional<qint64> total = self->m_result->rowCount();
+    if (!total || *total > std::numeric_limits<int>::max()) {
+        // Positions are known only once the rows between the ends are read.
+        if (m_gap > 0)
+            while (self->m_result)
+                self->readForward();
+        return;
+    }
+    // The rows between the ends are those of the count not read yet (rows posted or deleted
+    // here are no rows of the result).
+    const qint64 between = *total - qint64(m_loaded.size() + m_loadedTail.size());
+    const qint64 at = gapBegin();
+    if (between <= 0) {
+        if (m_gap > 0)
+            self->readForward(); // the ends meet at the next row read from the front
+        return;
+    }
+    const qint64 more = between - m_gap;
+    if (more > 0) {
+        self->shiftPlaces(at + m_gap, more);
+        self->m_natural.insert(self->m_natural.begin() + at, std::size_t(more), kUnread);
+    } else if (more < 0) {
+        self->shiftPlaces(at + m_gap, more);
+        self->m_natural.erase(self->m_natural.begin() + at, self->m_natural.begin() + at - more);
+    }
+    self->m_gap = between;
+}
+
+QString ClientDataSet::keyOfData(const QList<QVariant> &data) const
+{
+    QString key;
+    for (const Field *f : m_keyFields) {
+        const QVariant &v = data[f->m_slot];
+        // A null differs from every value, the empty text included.
+        if (v.isNull())
+            key += QChar(1);
+        else
+            key += QChar(2) + v.toString();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+QList<QVariant> ClientDataSet::rowOf(QueryResult &result) const
+{
+    QList<QVariant> row(m_dataSlots);
+    for (int slot = 0; slot < m_dataSlots; ++slot)
+        row[slot] = m_resultFieldOfSlot[slot]->converted(result.value(m_resultColumnOfSlot[slot]), false);
+    for (const auto &a : m_aggregates)
+        if (a->m_field)
+            a->add(row[a->m_field->m_slot]);
+    return row;
+}
+
+// Places before `at` keep their numbers; the current row and a new row beyond it move by `by`.
+void ClientDataSet::shiftPlaces(qint64 at, qint64 by)
+{
+    if (m_pos >= at)
+        m_pos = int(m_pos + by);
+    if (m_state == DataSetState::Insert && m_insertPos >= at)
+        m_insertPos = int(m_insertPos + by);
+    ++m_calcEpoch;
+}
+
+// Both ends met, or one of them reached the other end of the result: every row is read. The
+// places counted but not found are dropped (rows deleted meanwhile) and the rows read from the
+// end join the change log's starting point after those read from the front.
+void ClientDataSet::joinEnds()
+{
+    const qint64 begin = gapBegin();
+    if (m_gap > 0) {
+        m_natural.erase(m_natural.begin() + begin, m_natural.begin() + begin + m_gap);
+        shiftPlaces(begin + m_gap, -m_gap);
+        m_gap = 0;
+    }
+    m_tail = 0;
+    m_loaded.insert(m_loaded.end(), m_loadedTail.rbegin(), m_loadedTail.rend());
+    m_loadedTail.clear();
+    m_headKeys.clear();
+    m_tailKeys.clear();
+    m_result.reset();
+    m_reverse.reset();
+}
+
+// Reads a packet from the front: each row fills the first unread place, or, once the counted
+// places are filled, is a row added meanwhile. A row that was already read from the end joins the
+// two ends. The result is let go of at its end, and on an error (the rows read before it stay).
+void ClientDataSet::readForward()
 {
     const qint64 packet = m_packetRecords > 0 ? m_packetRecords : std::numeric_limits<qint64>::max();
     try {
-        while (m_result && qint64(m_natural.size()) < rows) {
-            for (qint64 read = 0; read < packet; ++read) {
-                if (!m_result->next()) {
-                    m_result.reset();
-                    break;
-                }
-                QList<QVariant> row(m_dataSlots);
-                for (int slot = 0; slot < m_dataSlots; ++slot)
-                    row[slot] = m_resultFieldOfSlot[slot]->converted(
-                        m_result->value(m_resultColumnOfSlot[slot]), false);
-                for (const auto &a : m_aggregates)
-                    if (a->m_field)
-                        a->add(row[a->m_field->m_slot]);
+        // Once the counted places are filled, reading goes on until the ends meet: while they
+        // have not, an unread place stands between them.
+        for (qint64 read = 0; m_result && (read < packet || (m_gap == 0 && m_tail > 0)); ++read) {
+            if (!m_result->next()) {
+                joinEnds();
+                break;
+            }
+            QList<QVariant> row = rowOf(*m_result);
+            if (m_gap == 0 && m_tail == 0 && !m_reverse) {
                 m_loaded.push_back(row);
                 m_natural.push_back(newRow(std::move(row)));
+                continue;
+            }
+            const QString key = keyOfData(row);
+            if (m_tailKeys.contains(key)) {
+                // Seen from both ends: one row, as it was read from the end.
+                for (const auto &a : m_aggregates)
+                    if (a->m_field)
+                        a->remove(row[a->m_field->m_slot]);
+                joinEnds();
+                break;
+            }
+            if (m_reverse)
+                m_headKeys.insert(key);
+            m_loaded.push_back(row);
+            const qint64 place = gapBegin();
+            if (fillsGap()) {
+                m_natural[place] = newRow(std::move(row));
+                --m_gap;
+            } else {
+                m_natural.insert(m_natural.begin() + place, newRow(std::move(row)));
+                shiftPlaces(place, 1);
             }
         }
     } catch (...) {
         m_result.reset();
+        m_reverse.reset();
+        if (m_gap > 0 || m_tail > 0)
+            joinEnds();
         throw;
     }
+}
+
+// Reads a packet from the end: each row fills the last unread place (or goes before the rows
+// read from the end once the counted places are filled). A row read from the front already
+// joins the two.
+void ClientDataSet::readBackward()
+{
+    if (!m_reverseAsked) {
+        m_reverseAsked = true;
+        if (m_result && !m_keyFields.empty())
+            m_reverse = m_result->reversed();
+        if (!m_reverse)
+            return;
+        m_headKeys.clear();
+        for (qint64 i = 0; i < gapBegin(); ++i)
+            if (m_natural[i] != kUnread)
+                m_headKeys.insert(keyOfData(m_rows[m_natural[i]].data));
+    }
+    const qint64 packet = m_packetRecords > 0 ? m_packetRecords : std::numeric_limits<qint64>::max();
+    try {
+        for (qint64 read = 0; m_reverse && (read < packet || m_gap == 0); ++read) {
+            if (!m_reverse->next()) {
+                joinEnds();
+                break;
+            }
+            QList<QVariant> row = rowOf(*m_reverse);
+            const QString key = keyOfData(row);
+            if (m_headKeys.contains(key)) {
+                for (const auto &a : m_aggregates)
+                    if (a->m_field)
+                        a->remove(row[a->m_field->m_slot]);
+                joinEnds();
+                break;
+            }
+            m_tailKeys.insert(key);
+            m_loadedTail.push_back(row);
+            const qint64 place = gapBegin() + m_gap;
+            if (fillsGap()) {
+                m_natural[place - 1] = newRow(std::move(row));
+                --m_gap;
+            } else {
+                m_natural.insert(m_natural.begin() + place, newRow(std::move(row)));
+                shiftPlaces(place, 1);
+            }
+            ++m_tail;
+        }
+    } catch (...) {
+        m_result.reset();
+        m_reverse.reset();
+        joinEnds();
+        throw;
+    }
+}
+
+// A list that can be read from its end reads its last rows first, before it is counted: two
+// places stand for the rows between the ends until something asks for positions (the first is
+// read from the front, the second from the end). True when the end was read.
+bool ClientDataSet::readEndFirst()
+{
+    if (m_result && !m_counted && m_gap == 0 && m_tail == 0 && !m_reverseAsked && !m_keyFields.empty() &&
+        !m_indexField && !m_calcContext) {
+        m_natural.insert(m_natural.end(), 2, kUnread);
+        m_gap = 2;
+        readBackward();
+        if (m_tail == 0 && m_result && !m_reverse) {
+            m_natural.resize(m_natural.size() - 2); // no reverse after all
+            m_gap = 0;
+        }
+    }
+    return m_tail > 0;
 }
 
 void ClientDataSet::fetchMore()
 {
     if (m_result)
-        fetchUpTo(qint64(m_natural.size()) + 1);
+        readForward();
+    else if (m_reverse)
+        readBackward();
 }
 
 void ClientDataSet::abandonResult()
 {
     m_result.reset();
+    m_reverse.reset();
+    if (m_gap > 0 || m_tail > 0)
+        joinEnds();
 }
 
 void ClientDataSet::fetchAll()
@@ -348,7 +575,9 @@ void ClientDataSet::fetchAll()
 
 int ClientDataSet::recordCount() const
 {
-    fetchUpTo(std::numeric_limits<qint64>::max());
+    countRows();
+    if (m_gap == 0 && m_tail == 0)
+        fetchUpTo(std::numeric_limits<qint64>::max());
     return int(order().size());
 }
 
@@ -394,6 +623,7 @@ void ClientDataSet::refresh()
         keyFields.push_back(fieldByName(name.trimmed()));
     call(m_beforeRefresh);
     const int keep = m_pos;
+    const bool nearEnd = m_pos >= 0 && m_tail > 0 && m_pos >= gapBegin() + m_gap;
     // The current record's key and those of the rows read around it, nearest first.
     QString currentKey;
     QStringList followers, preceders;
@@ -401,9 +631,11 @@ void ClientDataSet::refresh()
         const std::vector<RowId> &rows = order();
         currentKey = keyOf(keyFields, rows[m_pos]);
         for (int i = m_pos + 1; i < int(rows.size()); ++i)
-            followers.append(keyOf(keyFields, rows[i]));
+            if (rows[i] != kUnread)
+                followers.append(keyOf(keyFields, rows[i]));
         for (int i = m_pos - 1; i >= 0; --i)
-            preceders.append(keyOf(keyFields, rows[i]));
+            if (rows[i] != kUnread)
+                preceders.append(keyOf(keyFields, rows[i]));
     }
     std::unique_ptr<QueryResult> result = m_provider();
     if (!result)
@@ -413,13 +645,13 @@ void ClientDataSet::refresh()
     bool scrolled = false;
     if (keyFields.empty()) {
         fetchUpTo(qint64(keep) + 1);
-        m_pos = fetchedRecordCount() == 0 ? -1 : std::clamp(keep, 0, fetchedRecordCount() - 1);
+        m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     } else {
-        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders);
+        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd);
         scrolled =
             (keep >= 0) != (m_pos >= 0) || (m_pos >= 0 && keyOf(keyFields, order()[m_pos]) != currentKey);
     }
-    m_bof = m_eof = fetchedRecordCount() == 0;
+    m_bof = m_eof = placeCount() == 0;
     notifyDataSetChanged();
     if (scrolled)
         call(m_afterScroll);
@@ -443,12 +675,23 @@ QString ClientDataSet::keyOf(const std::vector<const Field *> &keyFields, RowId 
 
 int ClientDataSet::positionAfterRefresh(const std::vector<const Field *> &keyFields,
                                         const QString &currentKey, const QStringList &followers,
-                                        const QStringList &preceders) const
+                                        const QStringList &preceders, bool nearEnd)
 {
     if (!hasRows())
         return -1;
     if (currentKey.isNull())
         return 0;
+    // A record that was read from the end is looked for from the end, a packet at a time.
+    if (nearEnd && keyFields == m_keyFields && readEndFirst()) {
+        for (qint64 checked = 0; m_reverse;) {
+            for (; checked < m_tail; ++checked) {
+                const qint64 place = qint64(m_natural.size()) - 1 - checked;
+                if (keyOf(keyFields, m_natural[place]) == currentKey)
+                    return int(place);
+            }
+            readBackward();
+        }
+    }
     // Rows are read only as far as the record is found.
     for (int i = 0; fetchUpTo(qint64(i) + 1); ++i)
         if (keyOf(keyFields, order()[i]) == currentKey)
@@ -456,7 +699,8 @@ int ClientDataSet::positionAfterRefresh(const std::vector<const Field *> &keyFie
     QHash<QString, int> positions;
     const std::vector<RowId> &rows = order();
     for (int i = int(rows.size()) - 1; i >= 0; --i)
-        positions.insert(keyOf(keyFields, rows[i]), i);
+        if (rows[i] != kUnread)
+            positions.insert(keyOf(keyFields, rows[i]), i);
     for (const QStringList *near : {&followers, &preceders})
         for (const QString &key : *near)
             if (const auto it = positions.constFind(key); it != positions.constEnd())
@@ -497,6 +741,7 @@ void ClientDataSet::loadRows(std::unique_ptr<QueryResult> owned)
 
     bindAggregates();
     bindIndex();
+    bindKeyFields();
     const qint64 packet =
         m_packetRecords > 0 && !m_indexField ? m_packetRecords : std::numeric_limits<qint64>::max();
     std::vector<QList<QVariant>> rows;
@@ -512,6 +757,7 @@ void ClientDataSet::loadRows(std::unique_ptr<QueryResult> owned)
         rows.push_back(std::move(row));
     }
     m_result.reset();
+    m_reverse.reset();
     installRows(std::move(rows));
     if (!ended) {
         m_result = std::move(owned);
@@ -541,6 +787,13 @@ void ClientDataSet::dropRows()
     m_sorted.clear();
     m_loaded.clear();
     m_nextSeq = 0;
+    m_gap = 0;
+    m_tail = 0;
+    m_counted = false;
+    m_reverseAsked = false;
+    m_loadedTail.clear();
+    m_headKeys.clear();
+    m_tailKeys.clear();
 }
 
 void ClientDataSet::finishOpen()
@@ -565,6 +818,7 @@ void ClientDataSet::close()
     call(m_beforeClose);
     endEditSession();
     m_result.reset();
+    m_reverse.reset();
     dropRows();
     m_pos = -1;
     m_bof = m_eof = true;
@@ -648,6 +902,21 @@ void ClientDataSet::freeRow(RowId id)
 {
     m_rows[id] = Row{};
     m_freeRows.push_back(id);
+}
+
+// The key fields that tell the rows read from the two ends apart; a list without them (or with
+// a key name it lacks) is read from the front only.
+void ClientDataSet::bindKeyFields()
+{
+    m_keyFields.clear();
+    for (const QString &name : m_keyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const Field *f = findField(name.trimmed());
+        if (!f || f->isCalculated()) {
+            m_keyFields.clear();
+            return;
+        }
+        m_keyFields.push_back(f);
+    }
 }
 
 void ClientDataSet::bindIndex()
@@ -744,6 +1013,8 @@ void ClientDataSet::storeInsert()
         m_pos = sortedPosition(id);
         m_sorted.insert(m_sorted.begin() + m_pos, id);
     } else {
+        if (m_insertPos > gapBegin())
+            ++m_tail;
         m_natural.insert(m_natural.begin() + m_insertPos, id);
         m_pos = m_insertPos;
     }
@@ -770,23 +1041,32 @@ int ClientDataSet::viewRowCount() const
 
 int ClientDataSet::fetchedViewRowCount() const
 {
+    countRows();
+    return placeViewCount();
+}
+
+int ClientDataSet::placeViewCount() const
+{
     if (!isActive())
         return 0;
-    return fetchedRecordCount() + (m_state == DataSetState::Insert ? 1 : 0);
+    return placeCount() + (m_state == DataSetState::Insert ? 1 : 0);
 }
 
 int ClientDataSet::viewCurrentRow() const
 {
-    return m_state == DataSetState::Insert ? m_insertPos : m_pos;
+    countRows();
+    return currentViewRow();
 }
 
 QVariant ClientDataSet::viewValue(int row, const Field *field) const
 {
-    if (!field || field->dataSet() != this || row < 0 ||
-        (row >= fetchedViewRowCount() &&
-         (!isActive() || !fetchUpTo(qint64(row) + (m_state == DataSetState::Insert ? 0 : 1)))))
+    if (!field || field->dataSet() != this || row < 0 || !isActive())
         return {};
-    if (isEditing() && row == viewCurrentRow()) {
+    if (const int stored = storedPositionOfView(row); stored >= 0 && !fetchUpTo(qint64(stored) + 1))
+        return {};
+    if (row >= placeViewCount())
+        return {};
+    if (isEditing() && row == currentViewRow()) {
         if (!field->isCalculated())
             return m_buffer[field->m_slot];
         if (!m_bufferCalcValid) {
@@ -809,7 +1089,7 @@ QVariant ClientDataSet::currentValue(const Field *field) const
             return it->value;
     if (!isActive())
         return {};
-    return viewValue(viewCurrentRow(), field);
+    return viewValue(currentViewRow(), field);
 }
 
 const QList<QVariant> &ClientDataSet::calcValues(int viewRow, RowId id) const
@@ -942,18 +1222,29 @@ void ClientDataSet::last()
 {
     checkActive();
     checkBrowseMode();
-    if (recordCount() == 0)
+    readEndFirst();
+    const int n = m_gap > 0 || m_tail > 0 ? placeCount() : recordCount();
+    if (n == 0)
         return;
-    moveTo(recordCount() - 1, false, true);
+    // The last place is read from the end of the result where it can be.
+    fetchUpTo(n);
+    if (placeCount() == 0)
+        return;
+    moveTo(placeCount() - 1, false, true);
 }
 
 int ClientDataSet::moveBy(int distance)
 {
     checkActive();
     checkBrowseMode();
+    // A move of more than one row may cross the rows between the ends: their number is needed.
+    if (distance > 1 || distance < -1)
+        countRows();
     if (distance > 0)
         fetchUpTo(qint64(m_pos) + distance + 1);
-    const int n = fetchedRecordCount();
+    else if (distance < 0 && m_pos + distance >= 0)
+        fetchUpTo(qint64(m_pos) + distance + 1); // back from the rows read from the end
+    const int n = placeCount();
     if (n == 0 || distance == 0)
         return 0;
     const int target = int(std::clamp<qint64>(qint64(m_pos) + distance, 0, n - 1));
@@ -971,7 +1262,8 @@ int ClientDataSet::recNo() const
         return m_calcContext->viewRow + 1;
     if (!isActive())
         return 0;
-    return viewCurrentRow() + 1;
+    countRows();
+    return currentViewRow() + 1;
 }
 
 void ClientDataSet::setRecNo(int recNo)
@@ -980,20 +1272,26 @@ void ClientDataSet::setRecNo(int recNo)
     checkBrowseMode();
     if (!hasRows())
         return;
+    countRows();
     fetchUpTo(recNo);
-    moveTo(std::clamp(recNo, 1, fetchedRecordCount()) - 1, false, false);
+    moveTo(std::clamp(recNo, 1, placeCount()) - 1, false, false);
 }
 
 void ClientDataSet::setViewCurrentRow(int row)
 {
     checkActive();
-    if (row < 0 || (row >= fetchedViewRowCount() && !fetchUpTo(qint64(row) + 1)) || row == viewCurrentRow())
+    countRows();
+    if (row < 0 || row == currentViewRow())
+        return;
+    if (const int stored = storedPositionOfView(row); stored >= 0 && !fetchUpTo(qint64(stored) + 1))
+        return;
+    if (row >= placeViewCount())
         return;
     const RowId target = order()[storedPositionOfView(row)];
     checkBrowseMode();
     const auto &rows = order();
     const int position = int(std::find(rows.begin(), rows.end(), target) - rows.begin());
-    if (position < recordCount())
+    if (position < placeCount())
         moveTo(position, false, false);
 }
 
@@ -1082,9 +1380,12 @@ void ClientDataSet::beginInsert(bool append)
     checkCanModify();
     call(m_beforeInsert);
     call(m_beforeScroll);
-    const int n = append ? recordCount() : fetchedRecordCount();
-    if (append && n > 0)
+    int n = append ? recordCount() : placeCount();
+    if (append && n > 0) {
+        fetchUpTo(n); // the last row, read from the end where the list can
+        n = placeCount();
         m_pos = n - 1;
+    }
     m_insertPos = append ? n : std::max(m_pos, 0);
     m_buffer = QList<QVariant>(m_dataSlots);
     m_bufferCalcValid = false;
@@ -1194,11 +1495,16 @@ void ClientDataSet::deleteRecord()
         a->remove(m_rows[id].data[a->m_field->m_slot]);
     if (m_indexField)
         m_natural.erase(m_natural.begin() + naturalPosition(id));
+    if (m_pos >= gapBegin() + m_gap && !m_indexField && m_tail > 0)
+        --m_tail;
     order().erase(order().begin() + m_pos);
     freeRow(id);
-    fetchUpTo(qint64(m_pos) + 1); // the row after the deleted one may not be read yet
-    m_pos = std::min(m_pos, fetchedRecordCount() - 1);
-    m_bof = m_eof = fetchedRecordCount() == 0;
+    // The row after the deleted one may not be read yet; after the last row of the list there is
+    // none to read.
+    if (m_pos < placeCount() || (m_gap == 0 && m_tail == 0))
+        fetchUpTo(qint64(m_pos) + 1);
+    m_pos = std::min(m_pos, placeCount() - 1);
+    m_bof = m_eof = placeCount() == 0;
     ++m_calcEpoch;
     setState(DataSetState::Browse);
     if (wasEditing)
@@ -1212,11 +1518,14 @@ void ClientDataSet::cancelUpdates()
 {
     checkActive();
     cancel();
+    // The rows as loaded are known once the rows between the two ends are read.
+    if (m_gap > 0 || m_tail > 0)
+        fetchAll();
     const int keep = m_pos;
     std::vector<QList<QVariant>> loaded = m_loaded;
     installRows(std::move(loaded));
-    m_pos = fetchedRecordCount() == 0 ? -1 : std::clamp(keep, 0, fetchedRecordCount() - 1);
-    m_bof = m_eof = fetchedRecordCount() == 0;
+    m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
+    m_bof = m_eof = placeCount() == 0;
     notifyDataSetChanged();
 }
 
@@ -1241,7 +1550,13 @@ void ClientDataSet::setIndexFieldNames(const QString &fieldName)
         if (m_indexField) {
             // Ordering needs every row; read the rest in the loaded order first.
             m_indexField = nullptr;
-            fetchAll();
+            try {
+                fetchAll();
+            } catch (...) {
+                m_indexFieldNames = previousNames;
+                m_indexField = previous;
+                throw;
+            }
             bindIndex();
         }
         applyIndex();

@@ -4,10 +4,16 @@
 // notifications to data sources (and through them to controls and item models).
 //
 // Rows are read from the result all at open, or in packets (setPacketRecords): then the data set
-// keeps the result and reads the next packet whenever a row beyond those read is needed, and
-// everything that answers for all rows reads the rest first (recordCount, last, an order by a
-// field, a sum's value, append, copying, and locate until it finds the row). Seen from outside
-// it holds every row of the result; only fetchedRecordCount() and allRowsFetched() tell.
+// keeps the result and reads the next packet whenever a row beyond those read is needed. When the
+// result can count its rows (QueryResult::rowCount), the rows not read yet hold their places:
+// recordCount and the positions of the rows are known without reading them, and when it can also
+// be read in reverse and the data set has key fields, the rows near the end are read from the end
+// (last, a prior from there, a place nearer the end), a packet at a time. The two ends join where
+// they meet: a row read from both is one row, known by its key, so rows another workstation
+// added or removed meanwhile are placed or dropped there. Whatever needs every row still reads the
+// rest (an order by a field, a sum's value, copying, a locate until it finds the row, and
+// cancelUpdates while rows in the middle are unread). Seen from outside it holds every row of the
+// result; only fetchedRecordCount() and allRowsFetched() tell.
 //
 // Editing works on a copy of the current row (or on a new row): fields read and write that copy,
 // Post stores it, Cancel drops it. A handler that throws (Abort or any error) stops the operation
@@ -20,10 +26,12 @@
 #include <QFlags>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -90,11 +98,11 @@ public:
     // With key fields (setKeyFieldNames) the current record stays current by its key, wherever it
     // now stands. When it is gone, the first row that followed it before the refresh (in the order
     // then in use) and is still there becomes current, else the nearest of the rows before it that
-    // is still there, else the first row. Finding a record that is gone reads every row. When the
-    // current record is then another one than before (or there is none, or there was none),
-    // AfterScroll runs, after the controls were told (BeforeScroll does not: the old row is gone
-    // by then). Without key fields the row number is kept as far as the new rows allow, and no
-    // scroll event runs.
+    // is still there, else the first row. A record read from the end of the list is looked for from the end
+    // again; finding a record that is gone reads every row. When the current record is then another one than
+    // before (or there is none, or there was none), AfterScroll runs, after the controls were told
+    // (BeforeScroll does not: the old row is gone by then). Without key fields the row number is kept as far
+    // as the new rows allow, and no scroll event runs.
     void refresh();
     // The data fields that identify a record, separated by ';' (empty: none). Checked by refresh.
     void setKeyFieldNames(const QString &names) { m_keyFieldNames = names; }
@@ -113,11 +121,18 @@ public:
     void setPacketRecords(int rows) { m_packetRecords = rows; }
     int packetRecords() const { return m_packetRecords; }
     // Stored rows read so far, without reading more.
-    int fetchedRecordCount() const { return int(order().size()); }
-    bool allRowsFetched() const { return !m_result; }
-    // Reads the next packet (nothing when all rows are read).
+    int fetchedRecordCount() const { return int(order().size() - m_gap); }
+    bool allRowsFetched() const { return !m_result && !m_reverse; }
+    // Reads the next packet from the front (from the end when only that is left; nothing when
+    // all rows are read).
     void fetchMore();
     void fetchAll();
+    // Told after each packet of a read of every row (an order by a field, a sum, copying,
+    // cancelUpdates, a count the result cannot give): the rows read so far and the number of rows
+    // when the list is counted. It may throw (Abort) to stop the read: the rows read stay, the
+    // result is kept, and the operation that needed every row is abandoned as if not started.
+    using ReadProgress = std::function<void(qint64 read, std::optional<qint64> total)>;
+    void setReadProgress(ReadProgress progress) { m_readProgress = std::move(progress); }
     // Lets go of the result without reading the rest: the rows not read yet are left out as if
     // the result had ended there. For an owner about to destroy what the result reads from.
     void abandonResult();
@@ -143,7 +158,8 @@ public:
     // inserting); 0 when there is none.
     int recNo() const;
     void setRecNo(int recNo);
-    // Stored rows (reading every row of the result first); a row being inserted counts once posted.
+    // Stored rows (the result's count where it has one, else reading every row of the result
+    // first); a row being inserted counts once posted.
     int recordCount() const;
     bool isEmpty() const { return !hasRows() && m_state != DataSetState::Insert; }
     // Moves to the first row, in the current order, whose field equals value (text fields compare
@@ -228,8 +244,9 @@ public:
 
     // --- Views --------------------------------------------------------------------------------
     // Rows as a grid shows them: the stored rows in the current order with, while inserting, the
-    // new row at its place. Row numbers are 0-based. viewRowCount reads every row of the result;
-    // fetchedViewRowCount counts the rows read so far.
+    // new row at its place. Row numbers are 0-based. viewRowCount counts every row of the result
+    // (see recordCount); fetchedViewRowCount the rows whose places are known so far (those read,
+    // and the counted places between the two ends, which viewValue reads when asked for).
     int viewRowCount() const;
     int fetchedViewRowCount() const;
     int viewCurrentRow() const; // -1 when there is no row
@@ -243,6 +260,7 @@ private:
     friend class DataSource;
 
     using RowId = quint32;
+    static constexpr RowId kUnread = RowId(-1); // a counted place whose row is not read yet
     struct Row
     {
         QList<QVariant> data;
@@ -271,6 +289,7 @@ private:
     void renumberFields();
     void bindAggregates();
     void bindIndex();
+    void bindKeyFields();
 
     // reading values
     const std::vector<RowId> &order() const { return m_indexField ? m_sorted : m_natural; }
@@ -287,8 +306,23 @@ private:
     void loadRows(std::unique_ptr<QueryResult> result);
     // Reads rows of the kept result until `rows` stored rows are read or the result ends; true
     // when there are that many. Const because it only reads in what the data set already holds.
+    // With a count, "rows" means the place rows - 1 is read (from the nearer end).
     bool fetchUpTo(qint64 rows) const;
-    void readFromResult(qint64 rows);
+    void readForward();
+    void readBackward();
+    void countRows() const;
+    void joinEnds();
+    bool isUnread(qint64 position) const;
+    bool fillsGap() const;
+    qint64 gapBegin() const;
+    bool prefersReverse(qint64 position) const;
+    QString keyOfData(const QList<QVariant> &data) const;
+    QList<QVariant> rowOf(QueryResult &result) const;
+    void shiftPlaces(qint64 at, qint64 by);
+    int placeCount() const { return int(order().size()); }
+    // The view's row count and current row with the places as they stand (not counted first).
+    int placeViewCount() const;
+    int currentViewRow() const { return m_state == DataSetState::Insert ? m_insertPos : m_pos; }
     bool hasRows() const { return fetchUpTo(1); }
     void installRows(std::vector<QList<QVariant>> rows);
     void dropRows();
@@ -311,7 +345,8 @@ private:
     QString keyOf(const std::vector<const Field *> &keyFields, RowId id) const;
     // The position the current record has after a refresh: see refresh().
     int positionAfterRefresh(const std::vector<const Field *> &keyFields, const QString &currentKey,
-                             const QStringList &followers, const QStringList &preceders) const;
+                             const QStringList &followers, const QStringList &preceders, bool nearEnd);
+    bool readEndFirst();
     void moveTo(int position, bool bof, bool eof);
     void setState(DataSetState state);
     void endEditSession();
@@ -353,6 +388,17 @@ private:
     std::vector<int> m_resultColumnOfSlot;
     std::vector<const Field *> m_resultFieldOfSlot;
     int m_packetRecords = -1;
+    // The same result read from its end, and the places: [0, gapBegin) read from the front, then
+    // m_gap counted places not read, then m_tail rows read from the end (or added after them).
+    std::unique_ptr<QueryResult> m_reverse;
+    qint64 m_gap = 0;
+    qint64 m_tail = 0;
+    bool m_counted = false;
+    bool m_reverseAsked = false;
+    std::vector<QList<QVariant>> m_loadedTail; // read from the end, last first
+    QSet<QString> m_headKeys, m_tailKeys;      // keys of each end while both are read
+    std::vector<const Field *> m_keyFields;
+    ReadProgress m_readProgress;
 
     DataSetState m_state = DataSetState::Inactive;
     int m_pos = -1;

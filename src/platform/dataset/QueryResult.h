@@ -1,11 +1,17 @@
 // What a data set opens from: the columns of a result and a forward cursor over its rows. The data
 // layer implements it over database statements; MemoryResult holds rows in memory. The data set
 // pulls rows with next() and never goes back, so a source may fetch them in packets.
+//
+// A source may offer two more answers, so that a data set reading in packets can reach the end
+// of a long list without reading its middle: how many rows the result holds, and the same rows
+// again, last first. Neither is required; a source without them is read forward only.
 #pragma once
 
 #include "platform/dataset/QueryColumn.h"
 
 #include <QVariant>
+#include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -20,6 +26,15 @@ public:
     virtual bool next() = 0;
     // A value of the current row; a null or invalid QVariant is a null value.
     virtual QVariant value(int column) const = 0;
+
+    // The number of rows of the whole result as its source counts them (another workstation may
+    // add or remove rows before they are read: the data set corrects the count as it reads).
+    // nullopt when the source cannot tell without handing out every row.
+    virtual std::optional<qint64> rowCount() { return std::nullopt; }
+    // A new result of the same rows in the reverse order, or nullptr when the source cannot give
+    // one. Only offered where the order is total, so that a row read from both ends is known by
+    // its key fields.
+    virtual std::unique_ptr<QueryResult> reversed() { return nullptr; }
 };
 
 } // namespace platform

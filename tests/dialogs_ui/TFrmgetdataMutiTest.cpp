@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -192,6 +193,59 @@ TEST_F(TFrmgetdataMutiTest, EnterInTheSearchTextSearchesWithinTheGoods)
                   QStringList({QStringLiteral("A1"), QStringLiteral("A10")}));
         // The search edit follows the grid's source to the result.
         EXPECT_EQ(child<dialogs::TSearchEdit>("SearchEdit1")->text(), QStringLiteral("A1"));
+        child<QAbstractButton>("BitBtn2")->click();
+    });
+}
+
+namespace {
+
+// The section of a grid column, in viewport coordinates, lies wholly within the viewport.
+::testing::AssertionResult onScreen(const platform::DBGrid &grid, int column)
+{
+    const QHeaderView *header = grid.horizontalHeader();
+    const int left = header->sectionViewportPosition(column);
+    const int right = left + header->sectionSize(column);
+    const int viewport = grid.viewport()->width();
+    if (header->isSectionHidden(column) || left < 0 || right > viewport)
+        return ::testing::AssertionFailure() << "column " << column << " spans " << left << ".." << right
+                                             << " in a viewport " << viewport << " wide";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(TFrmgetdataMutiTest, TheNameColumnIsOnScreenWhenTheDialogOpensAndAfterASearch)
+{
+    open(0);
+    execute([this] {
+        platform::DBGrid *grid = m_dialog->grid();
+        EXPECT_EQ(m_dialog->size(), QSize(830, 499));
+        ASSERT_EQ(grid->gridModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("商品名稱"));
+        ASSERT_GT(grid->dataSet()->recordCount(), 0);
+        // The codes before it stay on screen too, and the columns after it are reached by scrolling.
+        for (int column = 0; column <= 3; ++column)
+            EXPECT_TRUE(onScreen(*grid, column));
+        EXPECT_FALSE(onScreen(*grid, 49));
+        // A list long enough to scroll takes a vertical scroll bar from the rows' width.
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QApplication::processEvents();
+        EXPECT_TRUE(onScreen(*grid, 3));
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        grid->scrollTo(grid->model()->index(0, 49));
+        EXPECT_TRUE(onScreen(*grid, 49));
+        grid->scrollTo(grid->model()->index(0, 0));
+
+        // A search result keeps the widths.
+        child<QComboBox>("ComboBox1")->setCurrentIndex(0);
+        child<QRadioButton>("RadioGroup1_1")->click();
+        QLineEdit *text = child<QLineEdit>("Edit1");
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("A"));
+        QTest::keyClick(text, Qt::Key_Return);
+        ASSERT_GT(grid->dataSet()->recordCount(), 0);
+        EXPECT_EQ(grid->gridModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("商品名稱"));
+        for (int column = 0; column <= 3; ++column)
+            EXPECT_TRUE(onScreen(*grid, column));
         child<QAbstractButton>("BitBtn2")->click();
     });
 }

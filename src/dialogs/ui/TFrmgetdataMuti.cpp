@@ -9,15 +9,55 @@
 #include "platform/dbwidgets/DBGrid.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace dialogs {
+
+namespace {
+
+// The codes before the name are 20 characters wide in the table, but no code the goods carry is
+// longer than a pack barcode's 14 digits: at their full width they would push 商品名稱 out of
+// the grid.
+constexpr int kCodeColumns = 3;
+constexpr int kCodeDigits = 14;
+constexpr int kNameColumn = 3;
+
+// The grid's columns: each as wide as its characters, the codes as wide as a pack barcode, and
+// the name within `room` pixels after the codes (not narrower than its title; 0: no limit).
+QList<platform::DBGridColumn> productColumns(const platform::DBGrid &grid, int room)
+{
+    const QFontMetrics cells = grid.fontMetrics();
+    const QFontMetrics titles = grid.horizontalHeader()->fontMetrics();
+    const int digit = cells.horizontalAdvance(QLatin1Char('0'));
+    const auto titled = [&](const ProductColumn &c, int width) {
+        return std::max(width, titles.horizontalAdvance(c.title) + 12);
+    };
+    QList<platform::DBGridColumn> columns;
+    int codes = 0;
+    for (const ProductColumn &c : ProductColumns::all()) {
+        const int index = int(columns.size());
+        int width = c.displayWidth * digit + 8;
+        if (index < kCodeColumns) {
+            width = titled(c, kCodeDigits * digit + 8);
+            codes += width;
+        } else if (index == kNameColumn && room > 0) {
+            width = titled(c, std::min(width, room - codes));
+        }
+        columns.append({c.fieldName, QString(), width, true, false});
+    }
+    return columns;
+}
+
+} // namespace
 
 TFrmgetdataMuti::TFrmgetdataMuti(platform::Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_prompter(prompter), m_lookup(prompter)
@@ -41,11 +81,7 @@ TFrmgetdataMuti::TFrmgetdataMuti(platform::Prompter &prompter, QWidget *parent)
     m_grid = new platform::DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setReadOnly(true);
-    const int charWidth = m_grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    QList<platform::DBGridColumn> columns;
-    for (const ProductColumn &c : ProductColumns::all())
-        columns.append({c.fieldName, QString(), c.displayWidth * charWidth + 8, true, false});
-    m_grid->setColumns(columns);
+    m_grid->setColumns(productColumns(*m_grid, 0));
     middle->addWidget(m_grid, 1);
     auto *right = new QWidget(this);
     right->setObjectName(QStringLiteral("Panel3"));
@@ -159,8 +195,18 @@ void TFrmgetdataMuti::done(int result)
     QDialog::done(result);
 }
 
+void TFrmgetdataMuti::fitColumns()
+{
+    // The room the rows have in the grid as laid out now, less a vertical scroll bar, which a
+    // longer list brings.
+    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    const int room = m_grid->contentsRect().width() - scrollBar;
+    m_grid->setColumns(productColumns(*m_grid, std::max(room, 1)));
+}
+
 void TFrmgetdataMuti::formShow()
 {
+    fitColumns();
     platform::DataSource *source = m_lookup.resultSource();
     m_grid->setDataSource(source);
     m_row->setNavigationSource(source);

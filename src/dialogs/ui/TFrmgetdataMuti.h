@@ -68,6 +68,8 @@ protected:
 
 private:
     void formShow();
+    // Widths of the grid's columns for its size now: the name column after the codes fits in it.
+    void fitColumns();
     void showPicked();
     void pick(bool moveOn);
 

@@ -124,6 +124,30 @@ TEST_F(FormMetricsWidgetsTest, LargestTotalsFitTheFooterBoxes)
     }
 }
 
+TEST_F(FormMetricsWidgetsTest, LongestBillNumbersAndDatesFitTheHeaderBoxes)
+{
+    // A thirteen-digit number (the day's 10000th bill), a number with a four-character store
+    // code, and the dates as the boxes show them.
+    const QList<std::pair<const char *, QString>> cases = {
+        {"bsSkinDBEdit1", QStringLiteral("2026121810000")},
+        {"bsSkinDBEdit1", QStringLiteral("261218TP010001")},
+        {"MaskEdit1", QStringLiteral("2026/12/18")},
+        {"bsSkinDBDateEdit2", QStringLiteral("2026/12/18")},
+    };
+    for (const auto &[box, text] : cases) {
+        const auto *edit = m_form->findChild<QLineEdit *>(QString::fromLatin1(box));
+        if (!edit) {
+            // A date edit draws its text in the line edit inside it.
+            const auto *owner = m_form->findChild<QWidget *>(QString::fromLatin1(box));
+            ASSERT_NE(owner, nullptr) << box;
+            edit = owner->findChild<QLineEdit *>();
+        }
+        ASSERT_NE(edit, nullptr) << box;
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(text), boxTextWidth(*edit))
+            << box << " \"" << text.toStdString() << "\" in a box " << edit->width() << " pixels wide";
+    }
+}
+
 TEST_F(FormMetricsWidgetsTest, LastInputColumnMarkSaysWhatItIsFor)
 {
     const auto *mark = m_form->findChild<QToolButton *>(QStringLiteral("SpeedButton6"));

@@ -90,7 +90,8 @@ void DrovemarleHeaderPanel::build()
     m_dateBox->installEventFilter(this);
 
     auto *billNo = make.edit("bsSkinDBEdit1", "MASTERBILLID", Tab::Skip, true);
-    billNo->setMinimumWidth(billNo->fontMetrics().horizontalAdvance(QStringLiteral("000000000000")) + 10);
+    // Wide enough for the day's 10000th bill and for a number with a four-character store code.
+    billNo->setMinimumWidth(ControlFactory::textBoxWidth(billNo, QStringLiteral("261218TP010001")));
     auto *findBill = make.sideButton("SpeedButton3", QString(), QStyle::SP_FileDialogContentsView);
     auto *sendCheck =
         make.sideButton("SpeedButton4", QStringLiteral("單據回傳確認"), QStyle::SP_DialogApplyButton);

@@ -412,6 +412,16 @@ void ClientDataSet::shiftPlaces(qint64 at, qint64 by)
     ++m_calcEpoch;
 }
 
+// The ends met at a row the other end had read already: this second reading leaves the sums, and
+// the list is whole.
+void ClientDataSet::joinEndsAt(const QList<QVariant> &rowReadTwice)
+{
+    for (const auto &a : m_aggregates)
+        if (a->m_field)
+            a->remove(rowReadTwice[a->m_field->m_slot]);
+    joinEnds();
+}
+
 // Both ends met, or one of them reached the other end of the result: every row is read. The
 // places counted but not found are dropped (rows deleted meanwhile) and the rows read from the
 // end join the change log's starting point after those read from the front.
@@ -455,10 +465,7 @@ void ClientDataSet::readForward()
             const QString key = keyOfData(row);
             if (m_tailKeys.contains(key)) {
                 // Seen from both ends: one row, as it was read from the end.
-                for (const auto &a : m_aggregates)
-                    if (a->m_field)
-                        a->remove(row[a->m_field->m_slot]);
-                joinEnds();
+                joinEndsAt(row);
                 break;
             }
             if (m_reverse)
@@ -508,10 +515,7 @@ void ClientDataSet::readBackward()
             QList<QVariant> row = rowOf(*m_reverse);
             const QString key = keyOfData(row);
             if (m_headKeys.contains(key)) {
-                for (const auto &a : m_aggregates)
-                    if (a->m_field)
-                        a->remove(row[a->m_field->m_slot]);
-                joinEnds();
+                joinEndsAt(row);
                 break;
             }
             m_tailKeys.insert(key);

@@ -312,6 +312,7 @@ private:
     void readBackward();
     void countRows() const;
     void joinEnds();
+    void joinEndsAt(const QList<QVariant> &rowReadTwice);
     bool isUnread(qint64 position) const;
     bool fillsGap() const;
     qint64 gapBegin() const;

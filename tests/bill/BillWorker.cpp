@@ -78,6 +78,36 @@ int saveBills(const QStringList &args)
     return 0;
 }
 
+// A new bill tagged in its note and in every line's remark, so that the test can tell it in the
+// database whole.
+void enterTaggedBill(BillStation &s, const QString &date, int lines, const QString &billTag)
+{
+    s.newBill(date);
+    s.setHeader(QStringLiteral("NOTE"), billTag);
+    for (int l = 0; l < lines; ++l) {
+        LineValues v{QStringLiteral("P%1").arg(l + 1), double(l + 1), 10};
+        v.remark = billTag;
+        s.addLine(v);
+    }
+}
+
+// Posts the bill and says whether its save was reported as done ("DONE number tag") or failed
+// ("FAILED tag"); 2 when a rule refused the post.
+int postAndTell(BillStation &s, const QString &billTag)
+{
+    s.prompter.clear();
+    if (!s.post()) {
+        std::fprintf(stderr, "post refused: %s\n", qPrintable(s.prompter.last()));
+        return 2;
+    }
+    if (s.prompter.messages().isEmpty())
+        std::printf("DONE %s %s\n", qPrintable(billId(s)), qPrintable(billTag));
+    else
+        std::printf("FAILED %s\n", qPrintable(billTag));
+    std::fflush(stdout);
+    return 0;
+}
+
 int saveTallied(const QStringList &args)
 {
     settings::BillSettings settings = BillStation::defaultSettings();
@@ -92,23 +122,9 @@ int saveTallied(const QStringList &args)
     waitUntil(startAt);
     for (int b = 0; b < bills; ++b) {
         const QString billTag = QStringLiteral("%1-%2").arg(tag).arg(b);
-        s.newBill(date);
-        s.setHeader(QStringLiteral("NOTE"), billTag);
-        for (int l = 0; l < lines; ++l) {
-            LineValues v{QStringLiteral("P%1").arg(l + 1), double(l + 1), 10};
-            v.remark = billTag;
-            s.addLine(v);
-        }
-        s.prompter.clear();
-        if (!s.post()) {
-            std::fprintf(stderr, "post refused: %s\n", qPrintable(s.prompter.last()));
-            return 2;
-        }
-        if (s.prompter.messages().isEmpty())
-            std::printf("DONE %s %s\n", qPrintable(billId(s)), qPrintable(billTag));
-        else
-            std::printf("FAILED %s\n", qPrintable(billTag));
-        std::fflush(stdout);
+        enterTaggedBill(s, date, lines, billTag);
+        if (const int refused = postAndTell(s, billTag))
+            return refused;
     }
     return 0;
 }
@@ -120,13 +136,7 @@ int saveAgainAfterFailedWrite(const QStringList &args)
     const QString date = args.at(2);
     const int lines = args.at(3).toInt();
     const QString billTag = args.at(4) + QStringLiteral("-0");
-    s.newBill(date);
-    s.setHeader(QStringLiteral("NOTE"), billTag);
-    for (int l = 0; l < lines; ++l) {
-        LineValues v{QStringLiteral("P%1").arg(l + 1), double(l + 1), 10};
-        v.remark = billTag;
-        s.addLine(v);
-    }
+    enterTaggedBill(s, date, lines, billTag);
     s.addLine({QStringLiteral("BAD")});
     s.prompter.clear();
     if (!s.post()) {
@@ -147,17 +157,7 @@ int saveAgainAfterFailedWrite(const QStringList &args)
     if (!s.lines().locate(QStringLiteral("PROD_ID"), QStringLiteral("BAD")))
         return 6;
     s.lines().deleteRecord();
-    s.prompter.clear();
-    if (!s.post()) {
-        std::fprintf(stderr, "post refused: %s\n", qPrintable(s.prompter.last()));
-        return 2;
-    }
-    if (s.prompter.messages().isEmpty())
-        std::printf("DONE %s %s\n", qPrintable(billId(s)), qPrintable(billTag));
-    else
-        std::printf("FAILED %s\n", qPrintable(billTag));
-    std::fflush(stdout);
-    return 0;
+    return postAndTell(s, billTag);
 }
 
 int prepareDayRows(const QStringList &args)

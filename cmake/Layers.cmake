@@ -126,6 +126,18 @@ function(_suite_check_layer target folder closure widgets)
   endif()
 endfunction()
 
+# Whether src/<folder> holds the folder of another target.
+function(_suite_holds_folders folder out)
+  get_property(all_folders GLOBAL PROPERTY SUITE_LAYER_FOLDERS)
+  set(holds FALSE)
+  foreach(other IN LISTS all_folders)
+    if(other MATCHES "^${folder}/")
+      set(holds TRUE)
+    endif()
+  endforeach()
+  set(${out} ${holds} PARENT_SCOPE)
+endfunction()
+
 # Makes <root>/<folder> show src/<folder>. A folder that holds the folder of another target (ui/
 # under a logic folder) is made of links to its entries, without that one, which comes only when
 # it is shown itself.
@@ -135,12 +147,7 @@ function(_suite_link_folder root folder)
     return()
   endif()
   get_property(all_folders GLOBAL PROPERTY SUITE_LAYER_FOLDERS)
-  set(nested FALSE)
-  foreach(other IN LISTS all_folders)
-    if(other MATCHES "^${folder}/")
-      set(nested TRUE)
-    endif()
-  endforeach()
+  _suite_holds_folders(${folder} nested)
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   if(NOT nested)
@@ -182,13 +189,17 @@ function(_suite_include_root target)
   endforeach()
 
   # The root is made again only when what it shows changed, so that a configure leaves the links
-  # (and the builds that found headers through them) alone.
+  # (and the builds that found headers through them) alone. A folder linked whole shows its new
+  # files by itself; one made of links to its entries is made again when a file is added to it.
   set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
   set(listing "folders: ${folders}\nwidgets: ${closure_WIDGETS}\n")
   foreach(existing IN LISTS folders)
-    file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/src/${existing} CONFIGURE_DEPENDS
-      ${CMAKE_SOURCE_DIR}/src/${existing}/*)
-    string(APPEND listing "${existing}: ${entries}\n")
+    _suite_holds_folders(${existing} nested)
+    if(nested)
+      file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/src/${existing} CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/src/${existing}/*)
+      string(APPEND listing "${existing}: ${entries}\n")
+    endif()
   endforeach()
   set(old_listing "")
   if(EXISTS ${root}.listing)

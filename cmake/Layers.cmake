@@ -116,6 +116,7 @@ function(_suite_check_layer target folder closure widgets)
     endif()
     get_property(other_layer GLOBAL PROPERTY SUITE_FOLDER_LAYER_${other_folder})
     if(NOT other_layer IN_LIST uses)
+      string(REPLACE ";" ", " uses "${uses}")
       message(FATAL_ERROR "${target} (src/${folder}, layer ${layer}) reaches ${other} (src/${other_folder}, "
         "layer ${other_layer}); the ${layer} layer may use only: ${uses}")
     endif()

@@ -223,13 +223,30 @@ function(_suite_include_root target)
   set_property(TARGET ${target} PROPERTY SUITE_INCLUDE_ROOT ${root})
 endfunction()
 
+# Stops the configure when TARGET puts src/ or a folder of it on an include path: that would show
+# every folder again, past the roots.
+function(_suite_check_no_source_includes target)
+  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(directories ${target} ${property})
+    foreach(directory IN LISTS directories)
+      if(directory MATCHES "${CMAKE_SOURCE_DIR}/src(/|>|$)")
+        message(FATAL_ERROR "${target} has ${directory} in ${property}; the suite's folders are seen "
+          "only through the include roots of cmake/Layers.cmake")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # Gives every library and program declared under DIR (and its subdirectories) its include root.
 function(suite_include_roots dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      _suite_check_no_source_includes(${target})
       _suite_include_root(${target})
+    elseif(type STREQUAL "INTERFACE_LIBRARY")
+      _suite_check_no_source_includes(${target})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

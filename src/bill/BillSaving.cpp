@@ -8,7 +8,6 @@
 #include "bill/BillNumbering.h"
 #include "bill/BillWriter.h"
 #include "bill/DatabaseErrors.h"
-#include "data/BillDataSets.h"
 #include "data/FbError.h"
 #include "data/WritingConnection.h"
 #include "platform/dataset/Abort.h"
@@ -17,6 +16,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/desktop/HourglassScope.h"
 #include "platform/desktop/Prompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <optional>

@@ -4,7 +4,6 @@
 #include "bill/AccountingLink.h"
 #include "bill/BillDateText.h"
 #include "bill/DatabaseErrors.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "data/WritingConnection.h"
@@ -12,6 +11,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
+#include "records/BillDataSets.h"
 
 namespace bill {
 

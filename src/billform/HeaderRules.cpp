@@ -4,7 +4,6 @@
 #include "bill/BillDateText.h"
 #include "billform/DrovemarleViewState.h"
 #include "billform/HeaderDialogs.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "lines/BillTotals.h"
@@ -12,6 +11,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QList>

@@ -1,13 +1,13 @@
 // Line entry bound to the bill form's data sets.
 #include "lines/LineEntry.h"
 
-#include "data/BillDataSets.h"
 #include "lines/BillTotals.h"
 #include "lines/DuplicateProductCheck.h"
 #include "lines/ProductLookups.h"
 #include "lines/ProductResolver.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
+#include "records/BillDataSets.h"
 
 namespace lines {
 

@@ -1,14 +1,14 @@
 // The bill form's data sets, their statements and the loading of the current bill's lines.
-#include "data/BillDataSets.h"
+#include "records/BillDataSets.h"
 
-#include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
-#include "data/ColumnLabels.h"
 #include "data/ListResult.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
+#include "records/BillRecords.h"
+#include "records/ColumnLabels.h"
 
 #include <QHash>
 #include <QRegularExpression>

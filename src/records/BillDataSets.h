@@ -14,9 +14,9 @@
 // rules that need one of these events too install a handler that calls the one here first.
 #pragma once
 
-#include "data/StoredBillVersions.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "records/StoredBillVersions.h"
 
 #include <QList>
 #include <QPair>

@@ -42,16 +42,17 @@ ChangeGuards::ChangeGuards(data::BillDataSets &sets, data::WritingConnection &wr
 {
 }
 
-ChangeGuards::~ChangeGuards()
-{
-    m_sets.CDS_Instorage.setBeforeEdit({});
-    m_sets.CDS_Instorage.setBeforeDelete({});
-}
+ChangeGuards::~ChangeGuards() = default;
 
 void ChangeGuards::install()
 {
-    m_sets.CDS_Instorage.setBeforeEdit([this](platform::ClientDataSet &) { CDS_InstorageBeforeEdit(); });
-    m_sets.CDS_Instorage.setBeforeDelete([this](platform::ClientDataSet &) { CDS_InstorageBeforeDelete(); });
+    using platform::HandlerStage;
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    m_bindings.clear();
+    m_bindings.push_back(header.beforeEdit().bind(HandlerStage::Checks,
+                                                  [this](platform::ClientDataSet &) { CDS_InstorageBeforeEdit(); }));
+    m_bindings.push_back(header.beforeDelete().bind(
+        HandlerStage::Checks, [this](platform::ClientDataSet &) { CDS_InstorageBeforeDelete(); }));
 }
 
 QString ChangeGuards::deleteClosedMessage()

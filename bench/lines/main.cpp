@@ -11,7 +11,6 @@
 #include "BenchDatabase.h"
 #include "BenchTiming.h"
 #include "RawFirebird.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "lines/LineEntry.h"
@@ -19,6 +18,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QCoreApplication>

@@ -384,9 +384,10 @@ void productDialog(const Store &store)
     std::printf("BENCH product_dialog_rss_growth rss_mb=%.1f\n", growth);
 }
 
-// The filter search by supplier replacing the list, as the filter dialog's prefix search runs
-// it again, at each store size. The floor runs the same statement on the client library, its
-// first packet and the first bill's lines.
+// The filter search by supplier replacing the list, as the form runs the filter dialog's prefix
+// search again (the list closed, then the search with the headers' record versions), at each
+// store size. The floor runs the same statement on the client library, its first packet and the
+// first bill's lines.
 void filterSearches(const QString &dir)
 {
     for (int i = 0; i < 3; ++i) {
@@ -404,7 +405,9 @@ void filterSearches(const QString &dir)
                                           dialogs::MatchKind::Prefix, store.supplier));
         if (!search.command.contains(QStringLiteral(" STARTING WITH ")))
             throw std::runtime_error("the filter search would not run through the index");
-        rawfb::Query &list = raw.prepared(search.command);
+        // The statement the form runs: the search with each header's record version.
+        const QString command = data::BillDataSets::withRecordVersion(search.command);
+        rawfb::Query &list = raw.prepared(command);
         rawfb::Query &lines = raw.prepared(data::BillDataSets::linesOfBillSql());
         list.bind(dialogs::SearchCommand::patternParameter().toStdString(), search.pattern.toStdString());
         std::vector<double> measured, floor;
@@ -412,7 +415,10 @@ void filterSearches(const QString &dir)
             std::string first;
             const double f = timeMs([&] { first = firstBillRaw(list, lines, raw.read()); });
             const double m = timeMs([&] {
-                data::Statement &statement = form.sets().prepared(search.command);
+                // As the form replaces the list: closed first, so that the list does not read
+                // the rest of the statement it is about to run again.
+                form.sets().closeHeaders();
+                data::Statement &statement = form.sets().prepared(command);
                 statement.bind(dialogs::SearchCommand::patternParameter(), search.pattern);
                 form.sets().openHeaders(statement);
             });

@@ -140,6 +140,54 @@ TEST_F(OwnershipTest, FailuresRepeatedManyTimesLeaveNothingBehind)
     EXPECT_NO_THROW(db->detach());
 }
 
+// A status check that throws while the layer holds a server object: a commit refused by the
+// database (its commit trigger raises) and a cursor whose row fails to compute. Many times over,
+// the refused transactions end at scope end without storing their rows, the failed cursors and
+// their statements are let go, and the attachment ends cleanly.
+TEST_F(OwnershipTest, AnErrorWhileAnObjectIsHeldStillLetsItGo)
+{
+    db->executeImmediate(QStringLiteral("CREATE EXCEPTION E_REFUSED 'commit refused'"));
+    db->executeImmediate(QStringLiteral("CREATE TRIGGER REFUSE_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+                                        "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'REFUSE') = '1') THEN "
+                                        "EXCEPTION E_REFUSED; END"));
+    const qint64 statementsBefore = held("MON$STATEMENTS");
+    const qint64 transactionsBefore = held("MON$TRANSACTIONS");
+    for (int i = 0; i < 100; ++i) {
+        Transaction t(*db, i % 2 ? TransactionKind::ReadWrite : TransactionKind::Snapshot);
+        Statement insert(t, QStringLiteral("INSERT INTO T (ID, CODE) VALUES (:ID, :CODE)"));
+        insert.bind(QStringLiteral("ID"), 100 + i).bind(QStringLiteral("CODE"), QStringLiteral("R%1").arg(i));
+        insert.execute(t);
+        Statement(t, QStringLiteral("EXECUTE BLOCK AS BEGIN "
+                                    "RDB$SET_CONTEXT('USER_TRANSACTION', 'REFUSE', '1'); END"))
+            .execute(t);
+        try {
+            t.commit();
+            ADD_FAILURE() << "the commit trigger let the commit through";
+        } catch (const FbError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("commit refused"))) << e.what();
+        }
+
+        Transaction reading(*db, TransactionKind::ReadOnly);
+        Statement failing(reading, QStringLiteral("SELECT 1 / (ID - 1) AS Q FROM T WHERE ID = 1"));
+        EXPECT_THROW(
+            {
+                failing.open(reading);
+                failing.next();
+            },
+            FbError);
+    }
+    EXPECT_EQ(held("MON$STATEMENTS"), statementsBefore);
+    EXPECT_EQ(held("MON$TRANSACTIONS"), transactionsBefore);
+    {
+        Transaction t(*db, TransactionKind::ReadOnly);
+        Statement stored(t, QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE ID >= 100"));
+        stored.open(t);
+        ASSERT_TRUE(stored.next());
+        EXPECT_EQ(stored.integer(QStringLiteral("N")), 0);
+    }
+    EXPECT_NO_THROW(db->detach());
+}
+
 // A transaction on an attachment that has ended is refused as misuse (it used to reach through
 // the attachment's empty handle).
 TEST_F(OwnershipTest, ATransactionOnAnEndedAttachmentIsRefused)

@@ -4,7 +4,6 @@
 #include "bill/BillCommands.h"
 #include "bill/BillSaving.h"
 #include "bill/ChangeGuards.h"
-#include "bill/DatabaseErrors.h"
 #include "billform/CompanionCommands.h"
 #include "billform/LineGridColumns.h"
 #include "billform/PeriodBrowsing.h"
@@ -235,7 +234,7 @@ void DrovemarleFormLogic::showStepRegisterForm()
     } catch (const data::FbError &e) {
         // Another workstation registered the form between the look-up and the insert (the first
         // showing on a new database, at two places at once): its row stands.
-        if (!bill::DatabaseErrors::isDuplicateKey(e) || !formIsRegistered())
+        if (!e.isDuplicateKey() || !formIsRegistered())
             throw;
     }
 }

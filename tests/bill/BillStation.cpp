@@ -4,7 +4,7 @@
 #include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 

@@ -9,7 +9,7 @@
 #include "bill/ChangeGuards.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "data/BillDataSets.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"

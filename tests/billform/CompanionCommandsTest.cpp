@@ -13,7 +13,7 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "data/BillDataSets.h"
 #include "platform/cdsfile/CdsFile.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/HostDirectory.h"

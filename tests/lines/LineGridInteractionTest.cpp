@@ -7,7 +7,7 @@
 #include "data/BillDataSets.h"
 #include "lines/LineChangeGuards.h"
 #include "platform/cdsfile/CdsFile.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 
 #include <QDir>

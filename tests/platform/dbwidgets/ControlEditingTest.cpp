@@ -3,7 +3,7 @@
 // when the control is left or the record posted, and a value a field rule refuses is reported at
 // most once and leaves the field's value shown, with the focus kept.
 #include "WidgetTestSupport.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dbwidgets/DBComboBox.h"
 #include "platform/dbwidgets/DBDateEdit.h"

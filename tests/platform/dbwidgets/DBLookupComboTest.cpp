@@ -3,7 +3,7 @@
 #include "platform/dbwidgets/DBLookupCombo.h"
 
 #include "WidgetTestSupport.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/dbwidgets/DBGridModel.h"
 

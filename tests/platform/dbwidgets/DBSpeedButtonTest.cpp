@@ -4,7 +4,7 @@
 #include "platform/dbwidgets/DBSpeedButton.h"
 
 #include "WidgetTestSupport.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSetError.h"
 
 #include <QSignalSpy>

@@ -149,7 +149,7 @@ TEST_F(DBLookupComboTest, BeforeDropDownMayOpenTheListAndAClosedListDropsNothing
 
 TEST_F(DBLookupComboTest, APickTheFieldRuleRefusesLeavesTheOldCode)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     openProviders();
     ds.fieldByName("PROVIDER_ID")->setOnValidate([](Field &) { throw Abort(); });
     DBGrid *grid = dropDown();

@@ -1,22 +1,21 @@
 // Shared by the data-aware control tests: a shown, active window to host controls (so that the
-// focus moves as it does for a user), a catcher that answers message boxes and records their
-// texts, and a small header data set.
+// focus moves as it does for a user) whose controls talk to the user through a scripted prompter,
+// the messages they showed, and a small header data set.
 #pragma once
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemoryResult.h"
+#include "platform/dbwidgets/ControlErrors.h"
+#include "platform/desktop/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <functional>
 #include <gtest/gtest.h>
 
 // Readable failure messages for Qt text.
@@ -29,60 +28,8 @@ QT_END_NAMESPACE
 
 namespace platform::test {
 
-// Closes the message boxes that appear and hands their texts to a handler.
-class MessageBoxWatch
-{
-public:
-    // onlyWhen: whether this watch handles boxes now; the window's own watch leaves them to a catcher.
-    explicit MessageBoxWatch(std::function<void(const QString &)> seen, std::function<bool()> onlyWhen = {})
-        : m_seen(std::move(seen)), m_onlyWhen(std::move(onlyWhen))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_onlyWhen && !m_onlyWhen())
-                return;
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (box && box->isVisible()) {
-                    m_seen(box->text());
-                    box->done(QMessageBox::Ok);
-                }
-            }
-        });
-        m_timer.start();
-    }
-
-    static int &catchers()
-    {
-        static int count = 0;
-        return count;
-    }
-
-private:
-    QTimer m_timer;
-    std::function<void(const QString &)> m_seen;
-    std::function<bool()> m_onlyWhen;
-};
-
-// Answers every message box that opens while it lives with OK and keeps its text.
-class MessageBoxCatcher
-{
-public:
-    MessageBoxCatcher() { ++MessageBoxWatch::catchers(); }
-    ~MessageBoxCatcher() { --MessageBoxWatch::catchers(); }
-    MessageBoxCatcher(const MessageBoxCatcher &) = delete;
-    MessageBoxCatcher &operator=(const MessageBoxCatcher &) = delete;
-
-    QStringList texts() const { return m_texts; }
-
-private:
-    QStringList m_texts;
-    // Declared last: it may hand over a text until it is gone.
-    MessageBoxWatch m_watch{[this](const QString &text) { m_texts << text; }};
-};
-
 // A top-level window with the controls under test and one plain line edit to move the focus to.
-// A message box no catcher expects fails the test (and is closed, so that the test goes on).
+// Its controls show their messages through the window's scripted prompter.
 class TestWindow : public QWidget
 {
 public:
@@ -90,7 +37,12 @@ public:
     {
         m_elsewhere->setObjectName("elsewhere");
         m_layout->addWidget(m_elsewhere);
+        ControlErrors::setPrompter(this, &m_prompter);
     }
+    // The controls go while the prompter they talk through is still there.
+    ~TestWindow() override { qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly)); }
+
+    ScriptedPrompter &prompter() { return m_prompter; }
 
     template <typename W> W *add(W *widget)
     {
@@ -121,8 +73,8 @@ public:
         settle();
         reactivate();
     }
-    // A message box that was shown and closed leaves no window active on the offscreen platform,
-    // where a desktop would activate this one again.
+    // A window that lost the activation (a popup, another window) is activated again, as a
+    // desktop would do; the offscreen platform does not.
     void reactivate()
     {
         if (!isActiveWindow()) {
@@ -138,8 +90,32 @@ public:
     }
 
 private:
+    ScriptedPrompter m_prompter;
     QVBoxLayout *m_layout;
     QLineEdit *m_elsewhere;
+};
+
+// The messages a window's controls show from now on, with their captions.
+class ShownMessages
+{
+public:
+    explicit ShownMessages(TestWindow &window)
+        : m_prompter(window.prompter()), m_from(window.prompter().messages().size())
+    {
+    }
+
+    QStringList texts() const { return m_prompter.texts().mid(m_from); }
+    QStringList titles() const
+    {
+        QStringList titles;
+        for (const auto &message : m_prompter.messages().mid(m_from))
+            titles << message.title;
+        return titles;
+    }
+
+private:
+    const ScriptedPrompter &m_prompter;
+    qsizetype m_from;
 };
 
 // Types ASCII keys as a keyboard does: each to the widget that has the focus at that moment (a grid

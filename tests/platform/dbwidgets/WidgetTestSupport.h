@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -29,7 +30,8 @@ QT_END_NAMESPACE
 namespace platform::test {
 
 // A top-level window with the controls under test and one plain line edit to move the focus to.
-// Its controls show their messages through the window's scripted prompter.
+// Its controls show their messages through the window's scripted prompter; a message shown while
+// no ShownMessages of the window was looking fails the test.
 class TestWindow : public QWidget
 {
 public:
@@ -40,7 +42,14 @@ public:
         ControlErrors::setPrompter(this, &m_prompter);
     }
     // The controls go while the prompter they talk through is still there.
-    ~TestWindow() override { qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly)); }
+    ~TestWindow() override
+    {
+        qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        const QList<ScriptedPrompter::Message> &shown = m_prompter.messages();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (!m_expected.contains(i))
+                ADD_FAILURE() << "a message no test expected: " << shown[i].text.toStdString();
+    }
 
     ScriptedPrompter &prompter() { return m_prompter; }
 
@@ -90,19 +99,31 @@ public:
     }
 
 private:
+    friend class ShownMessages;
+    // The messages from index from up to index to were looked for.
+    void expected(qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = from; i < to; ++i)
+            m_expected.insert(i);
+    }
+
     ScriptedPrompter m_prompter;
+    QSet<qsizetype> m_expected;
     QVBoxLayout *m_layout;
     QLineEdit *m_elsewhere;
 };
 
-// The messages a window's controls show from now on, with their captions.
+// The messages a window's controls show while it lives, with their captions.
 class ShownMessages
 {
 public:
     explicit ShownMessages(TestWindow &window)
-        : m_prompter(window.prompter()), m_from(window.prompter().messages().size())
+        : m_window(window), m_prompter(window.prompter()), m_from(window.prompter().messages().size())
     {
     }
+    ~ShownMessages() { m_window.expected(m_from, m_prompter.messages().size()); }
+    ShownMessages(const ShownMessages &) = delete;
+    ShownMessages &operator=(const ShownMessages &) = delete;
 
     QStringList texts() const { return m_prompter.texts().mid(m_from); }
     QStringList titles() const
@@ -114,6 +135,7 @@ public:
     }
 
 private:
+    TestWindow &m_window;
     const ScriptedPrompter &m_prompter;
     qsizetype m_from;
 };

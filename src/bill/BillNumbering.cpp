@@ -7,7 +7,7 @@
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/desktop/Prompter.h"
 #include "settings/BillSettings.h"
 

@@ -9,7 +9,7 @@
 #include "bill/BillWriter.h"
 #include "data/FbError.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ControlsDisabled.h"
 #include "platform/dataset/Field.h"

@@ -19,7 +19,7 @@
 #include "lines/LineChangeGuards.h"
 #include "lines/LineEntry.h"
 #include "lines/LineGridInteraction.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/DetachedProgramStarter.h"
 #include "platform/desktop/FocusKeyDesktop.h"

@@ -4,8 +4,9 @@
 //
 // Handlers bound: on CDS_InstorageSub the field rules of TEMPPRODID, PROD_ID, V_QTY, V_PRICE,
 // B_PRICE, U_DIS, V_UNIT, STD_COST and STOCK_ID, OnNewRecord, BeforePost (the duplicate check,
-// then the post rule), AfterPost and AfterDelete (the totals); on CDS_Instorage the rule of
-// TAX_KIND (the tax-kind change).
+// then the post rule, then the return checks' reads), AfterPost and AfterDelete (the totals); on
+// CDS_Instorage the rule of TAX_KIND (the tax-kind change). The return checks follow the line list
+// through a data link of their own.
 #pragma once
 
 #include "lines/LineRules.h"
@@ -33,6 +34,7 @@ class DuplicateProductCheck;
 class ProductLookups;
 class ProductMaintenance;
 class ProductResolver;
+class ReturnLimits;
 
 class LineEntry
 {
@@ -48,12 +50,13 @@ public:
     BillTotals &totals() { return *m_totals; }
     ProductResolver &resolver() { return *m_resolver; }
     ProductLookups &lookups() { return *m_lookups; }
+    ReturnLimits &returnLimits() { return *m_returnLimits; }
 
     void setDesktop(platform::Desktop &desktop);
     void setProductMaintenance(ProductMaintenance *maintenance);
 
     // The line post: a second entry of a product already on the bill is refused first; then the
-    // post rule derives the stored values.
+    // post rule derives the stored values; then the return checks read the line's figures.
     void CDS_InstorageSubBeforePost();
 
 private:
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<BillTotals> m_totals;
     std::unique_ptr<ProductResolver> m_resolver;
     std::unique_ptr<DuplicateProductCheck> m_duplicates;
+    std::unique_ptr<ReturnLimits> m_returnLimits;
 };
 
 } // namespace lines

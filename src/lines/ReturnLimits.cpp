@@ -1,7 +1,7 @@
 // The return checks of a bill's lines.
 #include "lines/ReturnLimits.h"
 
-#include "data/BillDataSets.h"
+#include "records/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/FbError.h"
 #include "data/Statement.h"
@@ -120,7 +120,18 @@ ReturnLimits::ReturnLimits(data::BillDataSets &sets, Publish publish)
     m_link = std::make_unique<Link>(*this, lines);
 }
 
-ReturnLimits::~ReturnLimits() = default;
+ReturnLimits::~ReturnLimits()
+{
+    // Letting go of the line list tells the link the list closed; whoever listened may be gone.
+    m_publish = nullptr;
+    m_link.reset();
+}
+
+void ReturnLimits::install()
+{
+    m_beforePost = m_sets.CDS_InstorageSub.beforePost().bind(platform::HandlerStage::Follow,
+                                                             [this](platform::ClientDataSet &) { linePosted(); });
+}
 
 // --- Reading --------------------------------------------------------------------------------------
 

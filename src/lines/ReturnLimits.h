@@ -30,6 +30,7 @@
 #pragma once
 
 #include "lines/ReturnFindings.h"
+#include "platform/dataset/HandlerList.h"
 
 #include <QHash>
 #include <QList>
@@ -68,6 +69,8 @@ public:
     ReturnLimits(const ReturnLimits &) = delete;
     ReturnLimits &operator=(const ReturnLimits &) = delete;
 
+    // Binds linePosted() to the line list's BeforePost at HandlerStage::Follow, after the post rule.
+    void install();
     // The line post, after the post rule: reads the figures of the line's product and warehouse,
     // and the line becomes the one the status line speaks of. Judged once the line is stored. A
     // database error reads nothing; the status line says the figures could not be read.
@@ -121,6 +124,7 @@ private:
     bool m_reposting = false;
     ReturnFindings m_findings;
     std::unique_ptr<Link> m_link;
+    platform::Binding m_beforePost;
 };
 
 } // namespace lines

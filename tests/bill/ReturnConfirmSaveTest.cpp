@@ -8,7 +8,7 @@
 #include "TestPaths.h"
 #include "bill/BillSaving.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "data/BillDataSets.h"
+#include "records/BillDataSets.h"
 #include "lines/ReturnLimits.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"

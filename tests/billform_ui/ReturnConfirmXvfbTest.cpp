@@ -7,7 +7,7 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/TFormDrovemarle.h"
 #include "data/Attachment.h"
-#include "data/BillDataSets.h"
+#include "records/BillDataSets.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "platform/dataset/ClientDataSet.h"

@@ -569,7 +569,8 @@ void headerMeasures(const Store &store)
 // so that each post also publishes the findings, and the measure fails unless they are there.
 void postLine(const Store &store, bool checked)
 {
-    const QString name = QString::fromLatin1(checked ? "post_line_checked_%1" : "post_line_%1").arg(store.bigBillLines);
+    const QString name =
+        QString::fromLatin1(checked ? "post_line_checked_%1" : "post_line_%1").arg(store.bigBillLines);
     if (!wanted(name))
         return;
     Host host(store);
@@ -582,7 +583,8 @@ void postLine(const Store &store, bool checked)
     platform::ClientDataSet &lines = form.lines();
     platform::Field *code = lines.fieldByName(QStringLiteral("TEMPPRODID"));
     platform::Field *qty = lines.fieldByName(QStringLiteral("V_QTY"));
-    const double base = checked ? 1e4 : 1;
+    // Far beyond any product's stock in the stores, the bill's total still within its range.
+    const double base = checked ? 50 : 1;
     auto enter = [&](int i) {
         lines.append();
         code->setAsString(store.productId);

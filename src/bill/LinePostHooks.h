@@ -1,7 +1,8 @@
 // What saving asks of the line rules while it brings every line in step with the header: the
 // header's tax-kind item, the net cost step of the line being re-posted and, after the last line,
-// the bill-post step of the totals; before anything, the return checks' question. The form wires them to its line entry; the line post rule and
-// the totals' recomputation run by themselves when a line is posted.
+// the bill-post step of the totals; before anything, the return checks' question. The form wires
+// them to its line entry; the line post rule and the totals' recomputation run by themselves when
+// a line is posted.
 #pragma once
 
 #include <functional>

@@ -86,7 +86,9 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     lines::LineViewHooks view;
     view.productCodeIndex = [this] { return m_view.productCodeIndex(); };
     view.setUnitMenuCaptions = [this](const QStringList &captions) { m_view.setUnitMenuCaptions(captions); };
-    view.showReturnFindings = [this](const lines::ReturnFindings &findings) { m_view.setReturnFindings(findings); };
+    view.showReturnFindings = [this](const lines::ReturnFindings &findings) {
+        m_view.setReturnFindings(findings);
+    };
     m_lineEntry = std::make_unique<lines::LineEntry>(*m_data, m_settings, prompter, *m_focusDesktop, view);
     m_lineGuards =
         std::make_unique<lines::LineChangeGuards>(m_data->CDS_Instorage, m_data->CDS_InstorageSub, prompter);
@@ -122,7 +124,9 @@ void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Promp
         if (m_returnConfirm)
             m_lineEntry->returnLimits().confirmBeforeSave(this->prompter());
     };
-    postHooks.repostingLines = [this](bool reposting) { m_lineEntry->returnLimits().setRepostingLines(reposting); };
+    postHooks.repostingLines = [this](bool reposting) {
+        m_lineEntry->returnLimits().setRepostingLines(reposting);
+    };
     m_programStarter = std::make_unique<platform::DetachedProgramStarter>(hostDir);
     m_busyCursor = std::make_unique<platform::OverrideBusyCursor>();
     m_saving = std::make_unique<bill::BillSaving>(*m_data, m_settings, *m_writing, prompter, *m_busyCursor,

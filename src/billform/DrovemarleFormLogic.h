@@ -129,8 +129,9 @@ public:
     // stay done.
     void FormShow() override;
     // The close step: writes PID_CLASS, SUBGRID_INDEX (-1 when none), acc_check (1/0) and
-    // RETURN_CONFIRM (1/0, as the show step read it) into Bill.ini, then asks for the form to be freed (freeRequested). When the show step ended
-    // before it had read Bill.ini, nothing is written (the user's saved choices stay). Throws
+    // RETURN_CONFIRM (1/0, as the show step read it) into Bill.ini, then asks for the form to be
+    // freed (freeRequested). When the show step ended before it had read Bill.ini, nothing is
+    // written (the user's saved choices stay). Throws
     // platform::FileError when Bill.ini cannot be written; freeRequested has been emitted then.
     void FormClose();
 

@@ -1,7 +1,6 @@
 // The return checks of a bill's lines.
 #include "lines/ReturnLimits.h"
 
-#include "records/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/FbError.h"
 #include "data/Statement.h"
@@ -12,9 +11,11 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
+#include "records/BillDataSets.h"
 
 #include <QStringList>
 #include <algorithm>
+#include <unordered_map>
 
 namespace lines {
 
@@ -87,7 +88,8 @@ struct ReturnLimits::Evaluation
 };
 
 // The line list's changes reach the checks as they reach a control: a list opened or closed
-// (another bill's lines) forgets the figures, any other change of the rows is judged again.
+// (another bill's lines) forgets the figures, any other change of the rows is judged again once
+// no line is being entered (a new blank line changes no sum; the line is judged when stored).
 class ReturnLimits::Link : public platform::DataLink
 {
 public:
@@ -99,7 +101,11 @@ public:
 
 protected:
     void activeChanged() override { m_owner.forget(); }
-    void dataSetChanged() override { m_owner.judge(); }
+    void dataSetChanged() override
+    {
+        if (!m_owner.m_sets.CDS_InstorageSub.isEditing())
+            m_owner.judge();
+    }
 
 private:
     ReturnLimits &m_owner;
@@ -129,8 +135,8 @@ ReturnLimits::~ReturnLimits()
 
 void ReturnLimits::install()
 {
-    m_beforePost = m_sets.CDS_InstorageSub.beforePost().bind(platform::HandlerStage::Follow,
-                                                             [this](platform::ClientDataSet &) { linePosted(); });
+    m_beforePost = m_sets.CDS_InstorageSub.beforePost().bind(
+        platform::HandlerStage::Follow, [this](platform::ClientDataSet &) { linePosted(); });
 }
 
 // --- Reading --------------------------------------------------------------------------------------
@@ -199,56 +205,90 @@ void ReturnLimits::linePosted()
 
 // --- Judging --------------------------------------------------------------------------------------
 
-ReturnLimits::Evaluation ReturnLimits::evaluate() const
+ReturnLimits::Evaluation ReturnLimits::evaluate(bool withRows) const
 {
+    // One pass over the lines, asked after every stored change of a bill that may hold thousands
+    // of lines: the sums live in node-based maps so that a run of lines of one product and
+    // warehouse (the usual order of a bill) reuses the sums of the line before without looking
+    // them up again.
     struct Sums
     {
         double all = 0;    // every line of the product
         double moving = 0; // those that move stock
+        QList<int> rows;
     };
-    QHash<QString, Sums> productSums;
-    QHash<QString, double> placeSums;
+    struct PlaceSums
+    {
+        double moving = 0;
+        QList<int> rows;
+        bool known = false; // its figures were read
+    };
+    std::unordered_map<QString, Sums> productSums;
+    std::unordered_map<QString, PlaceSums> placeSums;
     Evaluation e;
     const platform::ClientDataSet &lines = m_sets.CDS_InstorageSub;
     const int rows = lines.isActive() ? lines.viewRowCount() : 0;
+    QString lastProduct, lastStock;
+    Sums *sums = nullptr;        // of lastProduct; null: a product not judged
+    PlaceSums *place = nullptr;  // of lastProduct in lastStock
+    bool haveLast = false, haveLastStock = false;
     for (int row = 0; row < rows; ++row) {
         const QString prodId = lines.viewValue(row, m_prodId).toString();
-        const auto figures = m_products.constFind(prodId);
-        if (prodId.isEmpty() || figures == m_products.cend())
+        if (!haveLast || prodId != lastProduct) {
+            lastProduct = prodId;
+            haveLast = true;
+            haveLastStock = false;
+            sums = prodId.isEmpty() || !m_products.contains(prodId) ? nullptr : &productSums[prodId];
+        }
+        if (!sums)
             continue;
         const double returned =
             lines.viewValue(row, m_qty).toDouble() + lines.viewValue(row, m_giveQty).toDouble();
-        Sums &sums = productSums[prodId];
-        sums.all += returned;
-        e.productRows[prodId].append(row);
+        sums->all += returned;
+        if (withRows)
+            sums->rows.append(row);
         if (lines.viewValue(row, m_stockQty).toString() != kMoving)
             continue;
-        sums.moving += returned;
-        const QString place = ReturnFindings::placeKey(prodId, lines.viewValue(row, m_stockId).toString());
-        if (m_places.contains(place)) {
-            placeSums[place] += returned;
-            e.placeRows[place].append(row);
+        sums->moving += returned;
+        const QString stockId = lines.viewValue(row, m_stockId).toString();
+        if (!haveLastStock || stockId != lastStock) {
+            lastStock = stockId;
+            haveLastStock = true;
+            const QString key = ReturnFindings::placeKey(prodId, stockId);
+            place = &placeSums[key];
+            place->known = m_places.contains(key);
         }
+        if (!place->known)
+            continue;
+        place->moving += returned;
+        if (withRows)
+            place->rows.append(row);
     }
 
     const QString supplier = m_supplier->asString();
-    for (auto it = productSums.cbegin(); it != productSums.cend(); ++it) {
-        const ProductFigures &f = m_products[it.key()];
+    for (auto &[prodId, sum] : productSums) {
+        const ProductFigures &f = m_products[prodId];
         QStringList texts;
         const double onHand = f.stock + f.storedMoving;
-        if (f.hasProduct && it->moving > 0 && it->moving > onHand + kTolerance)
-            texts.append(productStockText(onHand, it->moving));
+        if (f.hasProduct && sum.moving > 0 && sum.moving > onHand + kTolerance)
+            texts.append(productStockText(onHand, sum.moving));
         // Figures read for another supplier say nothing about this one.
-        if (!supplier.isEmpty() && f.supplier == supplier && it->all + f.otherReturns > f.received + kTolerance)
-            texts.append(receivedText(f.received, f.otherReturns, it->all));
+        if (!supplier.isEmpty() && f.supplier == supplier && sum.all + f.otherReturns > f.received + kTolerance)
+            texts.append(receivedText(f.received, f.otherReturns, sum.all));
         if (!texts.isEmpty())
-            e.productTexts.insert(it.key(), texts);
+            e.productTexts.insert(prodId, texts);
+        if (withRows)
+            e.productRows.insert(prodId, std::move(sum.rows));
     }
-    for (auto it = placeSums.cbegin(); it != placeSums.cend(); ++it) {
-        const PlaceFigures &f = m_places[it.key()];
+    for (auto &[key, sum] : placeSums) {
+        if (!sum.known)
+            continue;
+        const PlaceFigures &f = m_places[key];
         const double onHand = f.stock + f.storedMoving;
-        if (f.hasRow && *it > onHand + kTolerance)
-            e.placeTexts.insert(it.key(), warehouseStockText(it.key().section(QChar(0x1f), 1), onHand, *it));
+        if (f.hasRow && sum.moving > onHand + kTolerance)
+            e.placeTexts.insert(key, warehouseStockText(key.section(QChar(0x1f), 1), onHand, sum.moving));
+        if (withRows)
+            e.placeRows.insert(key, std::move(sum.rows));
     }
     return e;
 }
@@ -259,7 +299,7 @@ void ReturnLimits::judge()
         publish({});
         return;
     }
-    const Evaluation e = evaluate();
+    const Evaluation e = evaluate(false);
     ReturnFindings findings;
     for (auto it = e.productTexts.cbegin(); it != e.productTexts.cend(); ++it)
         findings.products.insert(it.key());
@@ -320,7 +360,7 @@ QList<ReturnLimits::Excess> ReturnLimits::excessesOfBill()
     m_readFailure.clear();
     judge();
 
-    const Evaluation e = evaluate();
+    const Evaluation e = evaluate(true);
     QHash<QString, QList<int>> rowsOf;
     QHash<QString, QStringList> textsOf;
     for (auto it = e.productTexts.cbegin(); it != e.productTexts.cend(); ++it) {

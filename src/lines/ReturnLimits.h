@@ -107,8 +107,9 @@ private:
 
     // Reads the figures of one product and one of its warehouses into the cache.
     void read(const QString &prodId, const QString &stockId);
-    // Judges the lines against the figures kept.
-    Evaluation evaluate() const;
+    // Judges the lines against the figures kept; withRows: also the view rows of each product
+    // and place judged (for the question before a save).
+    Evaluation evaluate(bool withRows) const;
     void judge();
     void forget();
     void publish(ReturnFindings findings);

@@ -26,9 +26,9 @@ public:
     // "FormDrovemarle" gives "FormDrovemarleBk".
     static QString sectionOf(const QString &formName);
     // The keys of the section; the defaults when absent: PID_CLASS 0, acc_check false,
-    // RETURN_CONFIRM false, SUBGRID_INDEX defaultSubgridIndex (the number of grid columns minus 1). A PID_CLASS that is
-    // no entry of the product-code group's four, or a SUBGRID_INDEX that is no column of the grid
-    // (-1, nothing selected, is one), is named in problems and gives the default.
+    // RETURN_CONFIRM false, SUBGRID_INDEX defaultSubgridIndex (the number of grid columns minus 1).
+    // A PID_CLASS that is no entry of the product-code group's four, or a SUBGRID_INDEX that is no
+    // column of the grid (-1, nothing selected, is one), is named in problems and gives the default.
     static BillFormChoices read(const QString &hostDir, const QString &formName, int defaultSubgridIndex,
                                 SettingProblems *problems = nullptr);
     static constexpr int kProductCodeEntries = 4;

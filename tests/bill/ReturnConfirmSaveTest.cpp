@@ -8,12 +8,12 @@
 #include "TestPaths.h"
 #include "bill/BillSaving.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "records/BillDataSets.h"
 #include "lines/ReturnLimits.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
 #include "platform/ini/IniFile.h"
+#include "records/BillDataSets.h"
 #include "settings/BillIni.h"
 #include "settings/BillSettings.h"
 
@@ -104,8 +104,9 @@ TEST_F(ReturnConfirmSaveTest, TheSettingTurnsTheMarksIntoOneQuestionBeforeTheSav
         EXPECT_TRUE(form->viewState().quantityOverLimit(QStringLiteral("RT0001"), QStringLiteral("W01")))
             << c.name;
         const int before = storedBills();
-        const QString question = QStringLiteral("下列明細超過可退數量:\n序 1 商品 RT0001 現有數量 2,退貨 5,不足 3\n"
-                                                "確定存檔?");
+        const QString question =
+            QStringLiteral("下列明細超過可退數量:\n序 1 商品 RT0001 現有數量 2,退貨 5,不足 3\n"
+                           "確定存檔?");
 
         if (c.asks) {
             prompter.queueConfirm(false);

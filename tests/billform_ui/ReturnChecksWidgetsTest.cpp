@@ -7,13 +7,13 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/TFormDrovemarle.h"
 #include "data/Attachment.h"
-#include "records/BillDataSets.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/dbwidgets/DBGridModel.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -38,9 +38,10 @@ protected:
         // RT0001: two on hand; RT0002: plenty.
         for (const auto &[code, onHand] : {std::pair{"RT0001", 2}, {"RT0002", 100}}) {
             db.executeImmediate(
-                QStringLiteral("INSERT INTO PRODUCT (PROD_ID, PROD_NAME, UNITNAME, IN_PACK, STD_COST, AVG_COST, "
-                               "NOW_QTY, STOCK_QTY, PROVIDER_ID, U_DIS) VALUES ('%1', '退貨測試品', '個', '個', "
-                               "10, 10, %2, 'Y', 'F001', 100)")
+                QStringLiteral(
+                    "INSERT INTO PRODUCT (PROD_ID, PROD_NAME, UNITNAME, IN_PACK, STD_COST, AVG_COST, "
+                    "NOW_QTY, STOCK_QTY, PROVIDER_ID, U_DIS) VALUES ('%1', '退貨測試品', '個', '個', "
+                    "10, 10, %2, 'Y', 'F001', 100)")
                     .arg(QString::fromLatin1(code))
                     .arg(onHand));
             db.executeImmediate(QStringLiteral("INSERT INTO INSTORAGE_SUB (PROVIDER_ID, PROD_ID, TEMPPRODID, "

@@ -7,13 +7,13 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/TFormDrovemarle.h"
 #include "data/Attachment.h"
-#include "records/BillDataSets.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/ini/IniFile.h"
+#include "records/BillDataSets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,13 +90,15 @@ TEST(ReturnConfirmXvfbTest, TheSaveAsksInARealBoxNoKeepsTheBillYesStoresIt)
             "INSERT INTO PRODUCT (PROD_ID, PROD_NAME, UNITNAME, IN_PACK, STD_COST, AVG_COST, NOW_QTY, "
             "STOCK_QTY, PROVIDER_ID, U_DIS) VALUES ('RT0001', '退貨測試品', '個', '個', 10, 10, 2, 'Y', "
             "'F001', 100)"));
-        db.executeImmediate(QStringLiteral("INSERT INTO INSTORAGE_SUB (PROVIDER_ID, PROD_ID, TEMPPRODID, QTY, "
-                                           "GIVE_QTY) VALUES ('F001', 'RT0001', 'RT0001', 100, 0)"));
+        db.executeImmediate(
+            QStringLiteral("INSERT INTO INSTORAGE_SUB (PROVIDER_ID, PROD_ID, TEMPPRODID, QTY, "
+                           "GIVE_QTY) VALUES ('F001', 'RT0001', 'RT0001', 100, 0)"));
         db.detach();
     }
     {
         platform::IniFile ini(QDir(hostDir).filePath(QStringLiteral("Bill.ini")));
-        ini.writeString(QStringLiteral("FormDrovemarleBk"), QStringLiteral("RETURN_CONFIRM"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("FormDrovemarleBk"), QStringLiteral("RETURN_CONFIRM"),
+                        QStringLiteral("1"));
         ini.writeString(QStringLiteral("FormDrovemarleBk"), QStringLiteral("acc_check"), QStringLiteral("0"));
         ini.save();
     }

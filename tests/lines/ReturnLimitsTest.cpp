@@ -3,8 +3,9 @@
 // supplier delivered is marked and named in the status text, without a message; several lines of
 // one product count together; an edited bill's own stored lines are not counted twice; a deleted
 // line and another bill's lines are judged again.
-#include "LineEntryDatabase.h"
 #include "lines/ReturnLimits.h"
+
+#include "LineEntryDatabase.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/Field.h"
 
@@ -25,10 +26,11 @@ protected:
                                            {"R004", "0", "N"},  {"R005", "5", "Y"},   {"R006", "100", "Y"}};
         QStringList sql;
         for (const auto &p : products)
-            sql.append(QStringLiteral("INSERT INTO PRODUCT (PROD_ID, PROD_NAME, UNITNAME, IN_PACK, STD_COST, "
-                                      "NOW_QTY, STOCK_QTY, PROVIDER_ID) VALUES ('%1', '退貨品', '個', '個', 10, "
-                                      "%2, '%3', 'F1')")
-                           .arg(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]), QString::fromLatin1(p[2])));
+            sql.append(
+                QStringLiteral("INSERT INTO PRODUCT (PROD_ID, PROD_NAME, UNITNAME, IN_PACK, STD_COST, "
+                               "NOW_QTY, STOCK_QTY, PROVIDER_ID) VALUES ('%1', '退貨品', '個', '個', 10, "
+                               "%2, '%3', 'F1')")
+                    .arg(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]), QString::fromLatin1(p[2])));
         sql += {
             QStringLiteral("INSERT INTO STORE_QTY (PROD_ID, STOCK_ID, NOW_QTY) VALUES ('R001', 'W01', 100)"),
             QStringLiteral("INSERT INTO STORE_QTY (PROD_ID, STOCK_ID, NOW_QTY) VALUES ('R002', 'W01', 5)"),
@@ -78,9 +80,10 @@ TEST_F(ReturnLimitsTest, APostedLineBeyondALimitIsMarkedAndNamedWithoutAMessage)
     const EntryCase cases[] = {
         {"product stock", "R001", 15, QStringLiteral("商品 R001 現有數量 12,退貨 15,不足 3"), true, false},
         {"within every limit", "R001", 12, QString(), false, false},
-        {"warehouse stock", "R002", 8, QStringLiteral("商品 R002 分倉 W01 數量 5,退貨 8,不足 3"), false, true},
-        {"received from the supplier, with the other kind's return and the gifts",
-         "R003", 9, QStringLiteral("商品 R003 進貨數量 12,已退 4,退貨 9,超退 1"), true, false},
+        {"warehouse stock", "R002", 8, QStringLiteral("商品 R002 分倉 W01 數量 5,退貨 8,不足 3"), false,
+         true},
+        {"received from the supplier, with the other kind's return and the gifts", "R003", 9,
+         QStringLiteral("商品 R003 進貨數量 12,已退 4,退貨 9,超退 1"), true, false},
         {"received exactly", "R003", 8, QString(), false, false},
         {"a product whose stock the lines do not move", "R004", 5, QString(), false, false},
     };
@@ -90,8 +93,8 @@ TEST_F(ReturnLimitsTest, APostedLineBeyondALimitIsMarkedAndNamedWithoutAMessage)
         EXPECT_EQ(m_prompter.texts(), QStringList()) << c.name;
         EXPECT_EQ(findings().statusText, c.status) << c.name;
         EXPECT_EQ(findings().products.contains(QString::fromLatin1(c.code)), c.product) << c.name;
-        EXPECT_EQ(findings().places.contains(lines::ReturnFindings::placeKey(QString::fromLatin1(c.code),
-                                                                            QStringLiteral("W01"))),
+        EXPECT_EQ(findings().places.contains(
+                      lines::ReturnFindings::placeKey(QString::fromLatin1(c.code), QStringLiteral("W01"))),
                   c.place)
             << c.name;
         EXPECT_EQ(findings().covers(QString::fromLatin1(c.code), QStringLiteral("W01")), c.product || c.place)
@@ -157,7 +160,8 @@ TEST_F(ReturnLimitsTest, AnEditedBillDoesNotCountItsOwnStoredLinesTwice)
         {"more than received", "R005", 12, QStringLiteral("商品 R005 進貨數量 10,已退 0,退貨 12,超退 2")},
         {"within the stock that the stored line took", "R005", 10, QString()},
         {"other bills' returns count, this bill's stored line not", "R006", 25, QString()},
-        {"beyond what the other bill left", "R006", 26, QStringLiteral("商品 R006 進貨數量 50,已退 25,退貨 26,超退 1")},
+        {"beyond what the other bill left", "R006", 26,
+         QStringLiteral("商品 R006 進貨數量 50,已退 25,退貨 26,超退 1")},
     };
     for (const Edit &e : edits) {
         ASSERT_TRUE(lines.locate(QStringLiteral("PROD_ID"), QString::fromLatin1(e.product))) << e.name;

@@ -19,6 +19,7 @@
 #include "RawLastBill.h"
 #include "bill/BillCommands.h"
 #include "billform/DrovemarleFormLogic.h"
+#include "billform/DrovemarleViewState.h"
 #include "billform/HeaderRules.h"
 #include "data/Attachment.h"
 #include "data/BrowsingConnection.h"
@@ -562,10 +563,14 @@ void headerMeasures(const Store &store)
     }
 }
 
-// Lines posted into a new bill that holds bigBillLines lines already.
-void postLine(const Store &store)
+// Lines posted into a new bill that holds bigBillLines lines already. Every post runs the return
+// checks (one read of the product's, the warehouse's and the supplier's figures, the bill's lines
+// judged); checked: every line returns far more than the store holds or the supplier delivered,
+// so that each post also publishes the findings, and the measure fails unless they are there.
+void postLine(const Store &store, bool checked)
 {
-    const QString name = QStringLiteral("post_line_%1").arg(store.bigBillLines);
+    const QString name =
+        QString::fromLatin1(checked ? "post_line_checked_%1" : "post_line_%1").arg(store.bigBillLines);
     if (!wanted(name))
         return;
     Host host(store);
@@ -578,10 +583,12 @@ void postLine(const Store &store)
     platform::ClientDataSet &lines = form.lines();
     platform::Field *code = lines.fieldByName(QStringLiteral("TEMPPRODID"));
     platform::Field *qty = lines.fieldByName(QStringLiteral("V_QTY"));
+    // Far beyond any product's stock in the stores, the bill's total still within its range.
+    const double base = checked ? 50 : 1;
     auto enter = [&](int i) {
         lines.append();
         code->setAsString(store.productId);
-        qty->setAsFloat(1 + i % 5);
+        qty->setAsFloat(base + i % 5);
     };
     for (int i = 0; i < store.bigBillLines; ++i) {
         enter(i);
@@ -598,6 +605,8 @@ void postLine(const Store &store)
     form.checkQuiet("line post");
     if (form.headers().fieldByName(QStringLiteral("TOTAL_MONEY"))->asFloat() <= 0)
         throw std::runtime_error("the totals did not follow the lines");
+    if (checked && form.logic.viewState().returnCheckText().isEmpty())
+        throw std::runtime_error("the return checks found nothing beyond the limits");
     form.headers().cancel();
     report(name, measured, {});
 }
@@ -645,7 +654,8 @@ int run(const QString &program)
     productDialog(large);
     listReloads(large);
     headerMeasures(large);
-    postLine(large);
+    postLine(large, false);
+    postLine(large, true);
     if (wanted(memoryName)) {
         QStringList arguments{memoryName};
         if (g_tiny)

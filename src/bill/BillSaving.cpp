@@ -106,6 +106,9 @@ void BillSaving::CDS_InstorageBeforePost()
         m_prompter.warning(noTaxKindMessage());
         throw platform::Abort();
     }
+    // Asked before a number is taken, so that No leaves the bill as it was.
+    if (m_lineHooks.confirmReturnLimits)
+        m_lineHooks.confirmReturnLimits();
     platform::Field &iDiscount = field(header, "IDISCOUNT");
     if (iDiscount.isNull())
         iDiscount.setAsFloat(100);
@@ -227,6 +230,20 @@ void BillSaving::repostLines()
     const int taxKindItem = m_lineHooks.taxKindItem ? m_lineHooks.taxKindItem() : -1;
 
     const platform::ControlsDisabled quiet(lines);
+    struct Reposting
+    {
+        const LinePostHooks &hooks;
+        explicit Reposting(const LinePostHooks &h) : hooks(h)
+        {
+            if (hooks.repostingLines)
+                hooks.repostingLines(true);
+        }
+        ~Reposting()
+        {
+            if (hooks.repostingLines)
+                hooks.repostingLines(false);
+        }
+    } reposting(m_lineHooks);
     lines.first();
     while (!lines.eof()) {
         lines.edit();

@@ -1,6 +1,7 @@
 // Saving a bill: the post of the header record of CDS_Instorage, in two halves.
 //
 // CDS_InstorageBeforePost, in this order: a header without a tax kind is refused ("稅別未設置..!");
+// the return checks' question, when the line hooks ask one (No stops the post, nothing changed);
 // an empty IDISCOUNT becomes 100; BILL_DATE takes the typed date of MaskEdit1 (a text that is no
 // date stops the post with the conversion message); a new bill is numbered; every line is put in
 // edit state, given the header's MASTERBILLID, FLAG, PROVIDER_ID and BILL_DATE, run through the net

@@ -19,6 +19,7 @@
 #include "lines/LineChangeGuards.h"
 #include "lines/LineEntry.h"
 #include "lines/LineGridInteraction.h"
+#include "lines/ReturnLimits.h"
 #include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/DetachedProgramStarter.h"
@@ -84,6 +85,9 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     lines::LineViewHooks view;
     view.productCodeIndex = [this] { return m_view.productCodeIndex(); };
     view.setUnitMenuCaptions = [this](const QStringList &captions) { m_view.setUnitMenuCaptions(captions); };
+    view.showReturnFindings = [this](const lines::ReturnFindings &findings) {
+        m_view.setReturnFindings(findings);
+    };
     m_lineEntry = std::make_unique<lines::LineEntry>(*m_data, m_settings, prompter, *m_focusDesktop, view);
     m_lineGuards =
         std::make_unique<lines::LineChangeGuards>(m_data->CDS_Instorage, m_data->CDS_InstorageSub, prompter);
@@ -115,6 +119,13 @@ void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Promp
     postHooks.taxKindItem = [this] { return m_lineEntry->totals().taxKindItem(); };
     postHooks.netCostStep = [this](int item) { m_lineEntry->rules().netCostStep(item); };
     postHooks.billPostStep = [this] { m_lineEntry->totals().billPostStep(); };
+    postHooks.confirmReturnLimits = [this] {
+        if (m_returnConfirm)
+            m_lineEntry->returnLimits().confirmBeforeSave(this->prompter());
+    };
+    postHooks.repostingLines = [this](bool reposting) {
+        m_lineEntry->returnLimits().setRepostingLines(reposting);
+    };
     m_programStarter = std::make_unique<platform::DetachedProgramStarter>(hostDir);
     m_busyCursor = std::make_unique<platform::OverrideBusyCursor>();
     m_saving = std::make_unique<bill::BillSaving>(*m_data, m_settings, *m_writing, prompter, *m_busyCursor,
@@ -295,6 +306,7 @@ void DrovemarleFormLogic::showStepBillIni()
     m_view.setLastInputColumnItems({});
     m_view.setLastInputColumnItems(titles);
     m_view.setLastInputColumnIndex(choices.subgridIndex);
+    m_returnConfirm = choices.returnConfirm;
     m_choicesShown = true;
 }
 
@@ -312,6 +324,7 @@ void DrovemarleFormLogic::FormClose()
     choices.pidClass = m_view.productCodeIndex();
     choices.subgridIndex = m_view.lastInputColumnIndex();
     choices.accCheck = m_view.accLinkChecked();
+    choices.returnConfirm = m_returnConfirm;
     try {
         settings::BillIni::write(hostDir(), componentName(), choices);
     } catch (...) {

@@ -131,7 +131,16 @@ void TFormBaseData::buildRegions()
     m_statusPanel->setFrameShape(QFrame::StyledPanel);
     m_statusPanel->setFrameShadow(QFrame::Sunken);
     m_statusPanel->setContentsMargins(4, 1, 4, 1);
-    layout->addWidget(m_statusPanel);
+    m_statusLine = new QHBoxLayout;
+    m_statusLine->setContentsMargins(0, 0, 0, 0);
+    m_statusLine->setSpacing(0);
+    m_statusLine->addWidget(m_statusPanel, 1);
+    layout->addLayout(m_statusLine);
+}
+
+void TFormBaseData::addStatusPanel(QWidget *panel)
+{
+    m_statusLine->addWidget(panel, 2);
 }
 
 void TFormBaseData::buildToolbar()

@@ -44,6 +44,8 @@ public:
     QWidget *toolbarPanel() const { return m_toolbarPanel; }
     QWidget *clientPanel() const { return m_clientPanel; }
     QLabel *statusPanel() const { return m_statusPanel; }
+    // Places a panel of the descendant in the status line, to the right of bsSkinStatusPanel1.
+    void addStatusPanel(QWidget *panel);
 
     // --- Toolbar and actions ----------------------------------------------------------------------
     QAbstractButton *button(Button button) const { return m_buttons[int(button)]; }
@@ -109,6 +111,7 @@ private:
     QWidget *m_toolbarPanel = nullptr;
     QWidget *m_clientPanel = nullptr;
     QLabel *m_statusPanel = nullptr;
+    QHBoxLayout *m_statusLine = nullptr;
     std::array<QAbstractButton *, ButtonCount> m_buttons{};
     QList<QAction *> m_actions;
 

@@ -327,7 +327,7 @@ void DrovemarleFormLogic::FormClose()
 void DrovemarleFormLogic::SpeedButton1Click()
 {
     BaseDataFormLogic::SpeedButton1Click();
-    m_queryCommands->SpeedButton1Click();
+    m_queryCommands->searchByMaster();
 }
 
 void DrovemarleFormLogic::SpeedButton2Click()
@@ -441,12 +441,12 @@ void DrovemarleFormLogic::N31Click()
 
 void DrovemarleFormLogic::MenuItem1Click()
 {
-    m_queryCommands->MenuItem1Click();
+    m_queryCommands->pickProducts();
 }
 
 void DrovemarleFormLogic::MenuItem2Click()
 {
-    m_queryCommands->MenuItem2Click();
+    m_queryCommands->pickPackage();
 }
 
 void DrovemarleFormLogic::historyProductClick()
@@ -480,22 +480,22 @@ void DrovemarleFormLogic::nextYearClick()
 
 void DrovemarleFormLogic::N8Click()
 {
-    m_queryCommands->N8Click();
+    m_queryCommands->showPurchaseHistory();
 }
 
 void DrovemarleFormLogic::N9Click()
 {
-    m_queryCommands->N9Click();
+    m_queryCommands->searchByMaster();
 }
 
 void DrovemarleFormLogic::N10Click()
 {
-    m_queryCommands->N10Click();
+    m_queryCommands->searchByLine();
 }
 
 void DrovemarleFormLogic::N12Click()
 {
-    m_queryCommands->N12Click();
+    m_queryCommands->filterSearch();
 }
 
 void DrovemarleFormLogic::bsSkinDBGrid1EditButtonClick(const QString &fieldName)

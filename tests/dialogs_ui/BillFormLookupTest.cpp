@@ -183,10 +183,10 @@ TEST_F(BillFormLookupTest, EveryListTheFormAndItsDialogsShowIsTitledWithLabels)
     EXPECT_EQ(untitledColumns(m_form->lineGrid()), QStringList());
     billform::DrovemarleFormLogic &logic = m_form->formLogic();
     const QList<std::pair<const char *, std::function<void()>>> openers = {
-        {"主檔查詢", [&logic] { logic.queryCommands().N9Click(); }},
-        {"子檔查詢", [&logic] { logic.queryCommands().N10Click(); }},
-        {"包裝查詢", [&logic] { logic.queryCommands().MenuItem2Click(); }},
-        {"單品查詢", [&logic] { logic.queryCommands().MenuItem1Click(); }},
+        {"主檔查詢", [&logic] { logic.queryCommands().searchByMaster(); }},
+        {"子檔查詢", [&logic] { logic.queryCommands().searchByLine(); }},
+        {"包裝查詢", [&logic] { logic.queryCommands().pickPackage(); }},
+        {"單品查詢", [&logic] { logic.queryCommands().pickProducts(); }},
         {"supplier search", [&logic] { logic.headerRules().wwDBLookupCombo1DblClick(); }},
         {"project picker", [&logic] { logic.headerRules().bsSkinDBEdit14ButtonClick(); }},
     };

@@ -386,7 +386,7 @@ void DrovemarleFormLogic::bsSkinDBDateEdit1Exit(const QDate &pickerDate)
 
 void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick()
 {
-    m_headerRules->bsSkinDBEdit14ButtonClick();
+    m_headerRules->pickProject();
 }
 void DrovemarleFormLogic::supplierLabelDblClick()
 {

@@ -187,8 +187,8 @@ TEST_F(BillFormLookupTest, EveryListTheFormAndItsDialogsShowIsTitledWithLabels)
         {"子檔查詢", [&logic] { logic.queryCommands().searchByLine(); }},
         {"包裝查詢", [&logic] { logic.queryCommands().pickPackage(); }},
         {"單品查詢", [&logic] { logic.queryCommands().pickProducts(); }},
-        {"supplier search", [&logic] { logic.headerRules().wwDBLookupCombo1DblClick(); }},
-        {"project picker", [&logic] { logic.headerRules().bsSkinDBEdit14ButtonClick(); }},
+        {"supplier search", [&logic] { logic.headerRules().searchSupplier(); }},
+        {"project picker", [&logic] { logic.headerRules().pickProject(); }},
     };
     for (const auto &[name, open] : openers) {
         SCOPED_TRACE(name);

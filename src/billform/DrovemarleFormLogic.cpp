@@ -349,7 +349,7 @@ void DrovemarleFormLogic::DataSource1StateChange()
 
 void DrovemarleFormLogic::SpeedButton3Click()
 {
-    m_commands->SpeedButton3Click([this] { PeriodBrowsing::periodQuery(*m_data, m_settings, m_view); });
+    m_commands->jumpToBill([this] { PeriodBrowsing::periodQuery(*m_data, m_settings, m_view); });
 }
 
 void DrovemarleFormLogic::SpeedButton4Click()
@@ -359,7 +359,7 @@ void DrovemarleFormLogic::SpeedButton4Click()
 
 void DrovemarleFormLogic::SpeedButton5Click()
 {
-    m_commands->SpeedButton5Click(m_view.accDatePickerText());
+    m_commands->changeAccountingDate(m_view.accDatePickerText());
 }
 
 void DrovemarleFormLogic::bsSkinButton1Click()
@@ -371,7 +371,7 @@ void DrovemarleFormLogic::bsSkinButton2Click()
 {
     // The button is enabled only while browsing; a click reaching it otherwise does nothing.
     if (DataSource1().state() == platform::DataSetState::Browse)
-        m_commands->bsSkinButton2Click();
+        m_commands->copyBill();
 }
 
 void DrovemarleFormLogic::bsSkinDBDateEdit1Exit(const QDate &pickerDate)

@@ -377,7 +377,7 @@ void DrovemarleFormLogic::bsSkinButton2Click()
 void DrovemarleFormLogic::bsSkinDBDateEdit1Exit(const QDate &pickerDate)
 {
     try {
-        m_guards->bsSkinDBDateEdit1Exit(pickerDate);
+        m_guards->checkNewBillDate(pickerDate);
     } catch (const platform::Abort &) {
         emit focusRequested(QStringLiteral("bsSkinDBDateEdit1"));
         throw;

@@ -7,10 +7,9 @@
 #include "bill/BillDateText.h"
 #include "bill/BillNumbering.h"
 #include "bill/BillWriter.h"
-#include "bill/DatabaseErrors.h"
 #include "data/FbError.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ControlsDisabled.h"
 #include "platform/dataset/Field.h"
@@ -186,7 +185,7 @@ void BillSaving::beginNewBillWrite()
             m_writer->beginNew(header, m_settings.billKind, accountingDate());
             return;
         } catch (const data::FbError &e) {
-            if (!DatabaseErrors::isDuplicateKey(e) || attempt == kMaxNumbers)
+            if (!e.isDuplicateKey() || attempt == kMaxNumbers)
                 throw;
         }
         // The number is stored, or was stored meanwhile by another workstation: the bill takes

@@ -7,7 +7,7 @@
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"

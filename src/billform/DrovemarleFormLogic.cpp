@@ -4,7 +4,6 @@
 #include "bill/BillCommands.h"
 #include "bill/BillSaving.h"
 #include "bill/ChangeGuards.h"
-#include "bill/DatabaseErrors.h"
 #include "billform/CompanionCommands.h"
 #include "billform/LineGridColumns.h"
 #include "billform/PeriodBrowsing.h"
@@ -20,7 +19,7 @@
 #include "lines/LineChangeGuards.h"
 #include "lines/LineEntry.h"
 #include "lines/LineGridInteraction.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/DetachedProgramStarter.h"
 #include "platform/desktop/FocusKeyDesktop.h"
@@ -235,7 +234,7 @@ void DrovemarleFormLogic::showStepRegisterForm()
     } catch (const data::FbError &e) {
         // Another workstation registered the form between the look-up and the insert (the first
         // showing on a new database, at two places at once): its row stands.
-        if (!bill::DatabaseErrors::isDuplicateKey(e) || !formIsRegistered())
+        if (!e.isDuplicateKey() || !formIsRegistered())
             throw;
     }
 }

@@ -3,7 +3,7 @@
 
 #include "lines/HeaderFields.h"
 #include "lines/RoundToInt.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"

@@ -1,7 +1,7 @@
 // The line change guards.
 #include "lines/LineChangeGuards.h"
 
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/Prompter.h"
 

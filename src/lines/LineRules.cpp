@@ -5,7 +5,7 @@
 #include "lines/LineFields.h"
 #include "lines/RoundToInt.h"
 #include "lines/UnitFactor.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"

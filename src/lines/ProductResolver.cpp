@@ -4,7 +4,7 @@
 #include "lines/HeaderFields.h"
 #include "lines/LineFields.h"
 #include "lines/ProductMaintenance.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Desktop.h"

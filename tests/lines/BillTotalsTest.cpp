@@ -1,7 +1,7 @@
 // The header totals: each tax kind's arithmetic with its rounding, the discount amount, the bill
 // post's unpaid amount, the tax-kind switch under its three conditions, and deleting lines.
 #include "LineListFixture.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
 

@@ -33,8 +33,6 @@ const QString kInsertSql = QStringLiteral(
     ":UNITNAME, :UNITNAME, :STOCK_QTY, :SALE_PRICE, :STD_COST, :STD_COST, :STD_COST, 'N', :FLAG, :PD_ITEMID, "
     ":TODAY, 0, :TODAY, :CHG_USER, 100, :FREE_TAX, :TAX_KIND)");
 
-constexpr long kUniqueKeyViolation = 335544665;
-
 void add(QStringList &problems, const QString &problem)
 {
     if (!problem.isEmpty())
@@ -149,7 +147,8 @@ QString ProductStore::insert(data::Attachment &attachment, const ProductRecord &
         insert.execute(transaction);
         transaction.commit();
     } catch (const data::FbError &e) {
-        if (e.hasCode(kUniqueKeyViolation))
+        // Another workstation added the same code after the checks above.
+        if (e.isDuplicateKey())
             return QStringLiteral("商品編號 %1 已存在").arg(r.prodId);
         throw;
     }

@@ -22,9 +22,6 @@ const QString kInsertSql = QStringLiteral(
     ":IDISCOUNT, "
     ":CLOSE_ACCDATE, :PROVIDER_IDAC, :CHG_DATE, :CHG_USER)");
 
-// Firebird's "violation of PRIMARY or UNIQUE KEY constraint".
-constexpr long kUniqueKeyViolation = 335544665;
-
 bool exists(data::Transaction &transaction, const QString &providerId)
 {
     data::Statement statement(transaction, kExistsSql);
@@ -95,7 +92,7 @@ QString SupplierStore::insert(data::Attachment &attachment, const SupplierRecord
         transaction.commit();
     } catch (const data::FbError &e) {
         // Another workstation added the same code after the check above.
-        if (e.hasCode(kUniqueKeyViolation))
+        if (e.isDuplicateKey())
             return QStringLiteral("廠商編號 %1 已存在").arg(r.providerId);
         throw;
     }

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "baseform/BaseDataFormLogic.h"
-#include "baseform/ui/QtPrompter.h"
+#include "platform/dbwidgets/QtPrompter.h"
 
 #include <QWidget>
 #include <array>
@@ -100,7 +100,7 @@ private:
     // here and turned into Abort, so that the button's action does not run.
     void runGate(Button button);
 
-    baseform::QtPrompter m_ownPrompter;
+    platform::QtPrompter m_ownPrompter;
     platform::Prompter *m_prompter;
     std::unique_ptr<baseform::BaseDataFormLogic> m_logic;
 

@@ -536,7 +536,7 @@ void headerMeasures(const Store &store)
                 }
             });
             // What another current record makes the boxes do: every box read again.
-            const double m = timeMs([&] { form.logic.headerRules().DataSource1DataChange(nullptr); });
+            const double m = timeMs([&] { form.logic.headerRules().refreshShownHeader(nullptr); });
             if (r >= 0) {
                 measured.push_back(m);
                 floor.push_back(f);

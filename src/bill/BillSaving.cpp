@@ -82,15 +82,15 @@ void BillSaving::install()
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
     m_bindings.clear();
     m_bindings.push_back(
-        header.beforePost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageBeforePost(); }));
+        header.beforePost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { numberAndComplete(); }));
     m_bindings.push_back(
-        header.afterPost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageAfterPost(); }));
+        header.afterPost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { storeBillAndLink(); }));
     m_bindings.push_back(field(header, "BILL_DATE").onValidate().bind(HandlerStage::Rules, [this](platform::Field &f) {
-        CDS_InstorageBILL_DATEValidate(f);
+        prepareNumberingDay(f);
     }));
 }
 
-void BillSaving::CDS_InstorageBILL_DATEValidate(platform::Field &billDate)
+void BillSaving::prepareNumberingDay(platform::Field &billDate)
 {
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
     if (header.state() != platform::DataSetState::Insert)
@@ -99,7 +99,7 @@ void BillSaving::CDS_InstorageBILL_DATEValidate(platform::Field &billDate)
     m_numbering->prepareDayRow(billDate.asString());
 }
 
-void BillSaving::CDS_InstorageBeforePost()
+void BillSaving::numberAndComplete()
 {
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
     if (field(header, "TAX_KIND").asString().isEmpty()) {
@@ -258,7 +258,7 @@ void BillSaving::repostLines()
     }
 }
 
-void BillSaving::CDS_InstorageAfterPost()
+void BillSaving::storeBillAndLink()
 {
     // The write, the average costs and the voucher removal share one attachment. When it cannot
     // be made, the write meets the same failure and reports it.

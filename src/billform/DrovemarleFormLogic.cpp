@@ -339,7 +339,7 @@ void DrovemarleFormLogic::FormClose()
 void DrovemarleFormLogic::SpeedButton1Click()
 {
     BaseDataFormLogic::SpeedButton1Click();
-    m_queryCommands->SpeedButton1Click();
+    m_queryCommands->searchByMaster();
 }
 
 void DrovemarleFormLogic::SpeedButton2Click()
@@ -361,7 +361,7 @@ void DrovemarleFormLogic::DataSource1StateChange()
 
 void DrovemarleFormLogic::SpeedButton3Click()
 {
-    m_commands->SpeedButton3Click([this] { PeriodBrowsing::periodQuery(*m_data, m_settings, m_view); });
+    m_commands->jumpToBill([this] { PeriodBrowsing::periodQuery(*m_data, m_settings, m_view); });
 }
 
 void DrovemarleFormLogic::SpeedButton4Click()
@@ -371,7 +371,7 @@ void DrovemarleFormLogic::SpeedButton4Click()
 
 void DrovemarleFormLogic::SpeedButton5Click()
 {
-    m_commands->SpeedButton5Click(m_view.accDatePickerText());
+    m_commands->changeAccountingDate(m_view.accDatePickerText());
 }
 
 void DrovemarleFormLogic::bsSkinButton1Click()
@@ -383,13 +383,13 @@ void DrovemarleFormLogic::bsSkinButton2Click()
 {
     // The button is enabled only while browsing; a click reaching it otherwise does nothing.
     if (DataSource1().state() == platform::DataSetState::Browse)
-        m_commands->bsSkinButton2Click();
+        m_commands->copyBill();
 }
 
 void DrovemarleFormLogic::bsSkinDBDateEdit1Exit(const QDate &pickerDate)
 {
     try {
-        m_guards->bsSkinDBDateEdit1Exit(pickerDate);
+        m_guards->checkNewBillDate(pickerDate);
     } catch (const platform::Abort &) {
         emit focusRequested(QStringLiteral("bsSkinDBDateEdit1"));
         throw;
@@ -398,7 +398,7 @@ void DrovemarleFormLogic::bsSkinDBDateEdit1Exit(const QDate &pickerDate)
 
 void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick()
 {
-    m_headerRules->bsSkinDBEdit14ButtonClick();
+    m_headerRules->pickProject();
 }
 void DrovemarleFormLogic::supplierLabelDblClick()
 {
@@ -453,12 +453,12 @@ void DrovemarleFormLogic::N31Click()
 
 void DrovemarleFormLogic::MenuItem1Click()
 {
-    m_queryCommands->MenuItem1Click();
+    m_queryCommands->pickProducts();
 }
 
 void DrovemarleFormLogic::MenuItem2Click()
 {
-    m_queryCommands->MenuItem2Click();
+    m_queryCommands->pickPackage();
 }
 
 void DrovemarleFormLogic::historyProductClick()
@@ -492,22 +492,22 @@ void DrovemarleFormLogic::nextYearClick()
 
 void DrovemarleFormLogic::N8Click()
 {
-    m_queryCommands->N8Click();
+    m_queryCommands->showPurchaseHistory();
 }
 
 void DrovemarleFormLogic::N9Click()
 {
-    m_queryCommands->N9Click();
+    m_queryCommands->searchByMaster();
 }
 
 void DrovemarleFormLogic::N10Click()
 {
-    m_queryCommands->N10Click();
+    m_queryCommands->searchByLine();
 }
 
 void DrovemarleFormLogic::N12Click()
 {
-    m_queryCommands->N12Click();
+    m_queryCommands->filterSearch();
 }
 
 void DrovemarleFormLogic::bsSkinDBGrid1EditButtonClick(const QString &fieldName)

@@ -207,7 +207,7 @@ TEST_F(TaxKindSwitch, ChangesNothingWhileTheBillIsBrowsed)
 {
     f.header("TOTAL_MONEY")->setAsFloat(-1);
     f.headerList.post();
-    f.totals->bsSkinDBRadioGroup2Change();
+    f.totals->recalcForTaxKind();
     EXPECT_EQ(f.header("TOTAL_MONEY")->asFloat(), -1);
 }
 

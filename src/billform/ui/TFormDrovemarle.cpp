@@ -438,7 +438,7 @@ void TFormDrovemarle::buildCommandKeys()
                               [this, supplier, within](QWidget *focus) {
                                   if (!within(supplier, focus))
                                       return false;
-                                  runCommand([this] { m_logic->headerRules().wwDBLookupCombo1DblClick(); });
+                                  runCommand([this] { m_logic->headerRules().searchSupplier(); });
                                   return true;
                               });
     QWidget *project = findChild<QWidget *>(QStringLiteral("bsSkinDBEdit14"));

@@ -5,7 +5,8 @@
 // (its four reads) and the memory of the form with the list open and a 2,000-line bill shown
 // (each size in a process of its own). On the largest store also: the multi-pick product dialog
 // to its first packets (100,000 products), one header field typed and posting one line of a
-// 2,000-line bill with the totals that follow (both in memory only).
+// 2,000-line bill with the totals and the return checks that follow, once within the return
+// limits and once beyond them (both in memory only).
 //
 // The floors are written on the client library alone (RawFirebird.h, none of our classes) and
 // measured in the same run, the stores taking turns: the least reading that gives the rows the
@@ -20,6 +21,7 @@
 #include "RawFirebird.h"
 #include "bill/BillCommands.h"
 #include "billform/DrovemarleFormLogic.h"
+#include "billform/DrovemarleViewState.h"
 #include "billform/HeaderRules.h"
 #include "data/Attachment.h"
 #include "data/BrowsingConnection.h"
@@ -516,7 +518,7 @@ void headerMeasures(const Store &store, long long bills, bool withEdit)
                     read->fetch(raw.read(), 1);
             });
             // What another current record makes the boxes do: every box read again.
-            const double m = timeMs([&] { form.logic.headerRules().DataSource1DataChange(nullptr); });
+            const double m = timeMs([&] { form.logic.headerRules().refreshShownHeader(nullptr); });
             if (r >= 0) {
                 measured.push_back(m);
                 floor.push_back(f);
@@ -543,10 +545,14 @@ void headerMeasures(const Store &store, long long bills, bool withEdit)
     }
 }
 
-// Lines posted into a new bill that holds bigBillLines lines already.
-void postLine(const Store &store)
+// Lines posted into a new bill that holds bigBillLines lines already. Every post runs the return
+// checks (one read of the product's, the warehouse's and the supplier's figures, the bill's lines
+// judged); checked: every line returns far more than the store holds or the supplier delivered,
+// so that each post also publishes the findings, and the measure fails unless they are there.
+void postLine(const Store &store, bool checked)
 {
-    const QString name = QStringLiteral("post_line_%1").arg(store.bigBillLines);
+    const QString name =
+        QString::fromLatin1(checked ? "post_line_checked_%1" : "post_line_%1").arg(store.bigBillLines);
     if (!wanted(name))
         return;
     Host host(store);
@@ -559,10 +565,12 @@ void postLine(const Store &store)
     platform::ClientDataSet &lines = form.lines();
     platform::Field *code = lines.fieldByName(QStringLiteral("TEMPPRODID"));
     platform::Field *qty = lines.fieldByName(QStringLiteral("V_QTY"));
+    // Far beyond any product's stock in the stores, the bill's total still within its range.
+    const double base = checked ? 50 : 1;
     auto enter = [&](int i) {
         lines.append();
         code->setAsString(store.productId);
-        qty->setAsFloat(1 + i % 5);
+        qty->setAsFloat(base + i % 5);
     };
     for (int i = 0; i < store.bigBillLines; ++i) {
         enter(i);
@@ -579,6 +587,8 @@ void postLine(const Store &store)
     form.checkQuiet("line post");
     if (form.headers().fieldByName(QStringLiteral("TOTAL_MONEY"))->asFloat() <= 0)
         throw std::runtime_error("the totals did not follow the lines");
+    if (checked && form.logic.viewState().returnCheckText().isEmpty())
+        throw std::runtime_error("the return checks found nothing beyond the limits");
     form.headers().cancel();
     report(name, measured, {});
 }
@@ -647,8 +657,10 @@ int run(const QString &program)
             productDialog(store);
         listReloads(store, bills);
         headerMeasures(store, bills, i == 2);
-        if (i == 2)
-            postLine(store);
+        if (i == 2) {
+            postLine(store, false);
+            postLine(store, true);
+        }
         const QString memoryName = QStringLiteral("form_rss_%1").arg(bills);
         if (wantedAt(QStringLiteral("form_rss"), bills))
             formMemoryApart(program, dir, memoryName);

@@ -1,7 +1,7 @@
 // The base data form's gate, toolbar actions, status text and browse-right timer.
 #include "baseform/BaseDataFormLogic.h"
 
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/Prompter.h"
 

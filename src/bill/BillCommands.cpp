@@ -53,7 +53,7 @@ QString BillCommands::billByNumberSql()
         .arg(data::BillRecords::headerColumnList(), data::StoredBillVersions::selectColumn());
 }
 
-void BillCommands::bsSkinButton2Click()
+void BillCommands::copyBill()
 {
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
     if (!header.isActive() || header.isEmpty())
@@ -81,7 +81,7 @@ void BillCommands::bsSkinButton2Click()
     m_sets.CDS_InstorageSub.copyFrom(lines);
 }
 
-void BillCommands::SpeedButton5Click(const QString &pickerText)
+void BillCommands::changeAccountingDate(const QString &pickerText)
 {
     // A picker left half typed holds no date to write: the conversion's message, before asking.
     const QString accountingDate = BillDateText::toBillDate(pickerText);
@@ -107,7 +107,7 @@ void BillCommands::SpeedButton5Click(const QString &pickerText)
     header.refresh();
 }
 
-void BillCommands::SpeedButton3Click(const std::function<void()> &periodQuery)
+void BillCommands::jumpToBill(const std::function<void()> &periodQuery)
 {
     const QString billId = m_prompter.input(jumpCaption(), jumpPrompt(), QString());
     // A text that no bill number can be (longer than a number, or with a character the database

@@ -34,7 +34,7 @@ public:
     // field in order (each assignment runs its field's rules; an empty text leaves the field
     // empty), sets SURPLUS to TOTAL_MONEY and PAYED_AMT to 0, and puts the copied lines in the
     // line list. The copy stays in insert state. Nothing happens on an empty list.
-    void bsSkinButton2Click();
+    void copyBill();
 
     // After a Yes to the question, sets ACC_DATE of the stored bill with the current number to
     // the date the accounting-date picker shows (pickerText as typed, written "YYYY/MM/DD") and
@@ -43,13 +43,13 @@ public:
     // its new date and its lines. No guard runs (paid bills and closed periods included). A text
     // that is no date throws platform::DataSetError with the conversion message before the
     // question; a failed update propagates with the layer's message, the list not reloaded.
-    void SpeedButton5Click(const QString &pickerText);
+    void changeAccountingDate(const QString &pickerText);
 
     // Asks for a number (a cancel gives the empty text, still searched), replaces the header list
     // with the bill of that number whatever its bill kind; when there is none, warns and runs
     // periodQuery. A text longer than a bill number or with a character Big5 cannot hold is
     // searched for no further: there is no such bill.
-    void SpeedButton3Click(const std::function<void()> &periodQuery);
+    void jumpToBill(const std::function<void()> &periodQuery);
 
 private:
     data::BillDataSets &m_sets;

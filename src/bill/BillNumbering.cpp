@@ -7,7 +7,7 @@
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/desktop/Prompter.h"
 #include "settings/BillSettings.h"
 
@@ -78,7 +78,7 @@ BillNumbering::DayRow BillNumbering::prepareDayRow(const QString &billDate)
     } catch (const data::FbError &e) {
         // The key on BILL_DATE lets only one of two simultaneous inserts through; the other waits
         // for the first to commit and is refused. The row it wanted exists then.
-        if (!DatabaseErrors::isDuplicateKey(e))
+        if (!e.isDuplicateKey())
             throw;
         return DayRow::CreatedConcurrently;
     }

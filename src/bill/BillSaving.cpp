@@ -7,10 +7,9 @@
 #include "bill/BillDateText.h"
 #include "bill/BillNumbering.h"
 #include "bill/BillWriter.h"
-#include "bill/DatabaseErrors.h"
 #include "data/FbError.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ControlsDisabled.h"
 #include "platform/dataset/Field.h"
@@ -83,15 +82,15 @@ void BillSaving::install()
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
     m_bindings.clear();
     m_bindings.push_back(
-        header.beforePost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageBeforePost(); }));
+        header.beforePost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { numberAndComplete(); }));
     m_bindings.push_back(
-        header.afterPost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageAfterPost(); }));
+        header.afterPost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { storeBillAndLink(); }));
     m_bindings.push_back(field(header, "BILL_DATE").onValidate().bind(HandlerStage::Rules, [this](platform::Field &f) {
-        CDS_InstorageBILL_DATEValidate(f);
+        prepareNumberingDay(f);
     }));
 }
 
-void BillSaving::CDS_InstorageBILL_DATEValidate(platform::Field &billDate)
+void BillSaving::prepareNumberingDay(platform::Field &billDate)
 {
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
     if (header.state() != platform::DataSetState::Insert)
@@ -100,13 +99,16 @@ void BillSaving::CDS_InstorageBILL_DATEValidate(platform::Field &billDate)
     m_numbering->prepareDayRow(billDate.asString());
 }
 
-void BillSaving::CDS_InstorageBeforePost()
+void BillSaving::numberAndComplete()
 {
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
     if (field(header, "TAX_KIND").asString().isEmpty()) {
         m_prompter.warning(noTaxKindMessage());
         throw platform::Abort();
     }
+    // Asked before a number is taken, so that No leaves the bill as it was.
+    if (m_lineHooks.confirmReturnLimits)
+        m_lineHooks.confirmReturnLimits();
     platform::Field &iDiscount = field(header, "IDISCOUNT");
     if (iDiscount.isNull())
         iDiscount.setAsFloat(100);
@@ -186,7 +188,7 @@ void BillSaving::beginNewBillWrite()
             m_writer->beginNew(header, m_settings.billKind, accountingDate());
             return;
         } catch (const data::FbError &e) {
-            if (!DatabaseErrors::isDuplicateKey(e) || attempt == kMaxNumbers)
+            if (!e.isDuplicateKey() || attempt == kMaxNumbers)
                 throw;
         }
         // The number is stored, or was stored meanwhile by another workstation: the bill takes
@@ -228,6 +230,20 @@ void BillSaving::repostLines()
     const int taxKindItem = m_lineHooks.taxKindItem ? m_lineHooks.taxKindItem() : -1;
 
     const platform::ControlsDisabled quiet(lines);
+    struct Reposting
+    {
+        const LinePostHooks &hooks;
+        explicit Reposting(const LinePostHooks &h) : hooks(h)
+        {
+            if (hooks.repostingLines)
+                hooks.repostingLines(true);
+        }
+        ~Reposting()
+        {
+            if (hooks.repostingLines)
+                hooks.repostingLines(false);
+        }
+    } reposting(m_lineHooks);
     lines.first();
     while (!lines.eof()) {
         lines.edit();
@@ -242,7 +258,7 @@ void BillSaving::repostLines()
     }
 }
 
-void BillSaving::CDS_InstorageAfterPost()
+void BillSaving::storeBillAndLink()
 {
     // The write, the average costs and the voucher removal share one attachment. When it cannot
     // be made, the write meets the same failure and reports it.

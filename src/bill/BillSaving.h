@@ -1,6 +1,7 @@
 // Saving a bill: the post of the header record of CDS_Instorage, in two halves.
 //
-// CDS_InstorageBeforePost, in this order: a header without a tax kind is refused ("稅別未設置..!");
+// numberAndComplete, in this order: a header without a tax kind is refused ("稅別未設置..!");
+// the return checks' question, when the line hooks ask one (No stops the post, nothing changed);
 // an empty IDISCOUNT becomes 100; BILL_DATE takes the typed date of MaskEdit1 (a text that is no
 // date stops the post with the conversion message); a new bill is numbered; every line is put in
 // edit state, given the header's MASTERBILLID, FLAG, PROVIDER_ID and BILL_DATE, run through the net
@@ -21,7 +22,7 @@
 //   deletedElsewhereQuestion(): Yes saves it as a new bill, No stops the post.
 // A database error in this step stops nothing: the write after the post meets it and reports it.
 //
-// CDS_InstorageAfterPost: WriteBill, then the accounting link, whatever the write's outcome.
+// storeBillAndLink: WriteBill, then the accounting link, whatever the write's outcome.
 //
 // WriteBill writes nothing for a bill without lines. Otherwise, under the hourglass, the begun
 // write is finished in its transaction and, when RI_AVG is 0, the average costs follow
@@ -96,9 +97,14 @@ public:
     // "此單據已被其他工作站刪除,是否另存為新單據?"
     static QString deletedElsewhereQuestion();
 
-    void CDS_InstorageBILL_DATEValidate(platform::Field &field);
-    void CDS_InstorageBeforePost();
-    void CDS_InstorageAfterPost();
+    // BILL_DATE's rule: while inserting, MASTERBILLID shows "WAIT" and the date's day
+    // row is prepared.
+    void prepareNumberingDay(platform::Field &field);
+    // Before the header posts: no tax kind is refused (Abort after the message); the typed bill
+    // date is taken, a new bill gets its number, the bill is completed and its write begins.
+    void numberAndComplete();
+    // After the header posts: the bill is written (WriteBill), then the accounting link runs.
+    void storeBillAndLink();
     // Reports its own failure and returns normally; true when the bill was written.
     bool WriteBill();
 

@@ -7,7 +7,7 @@
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
@@ -50,9 +50,9 @@ void ChangeGuards::install()
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
     m_bindings.clear();
     m_bindings.push_back(header.beforeEdit().bind(HandlerStage::Checks,
-                                                  [this](platform::ClientDataSet &) { CDS_InstorageBeforeEdit(); }));
+                                                  [this](platform::ClientDataSet &) { guardEdit(); }));
     m_bindings.push_back(header.beforeDelete().bind(
-        HandlerStage::Checks, [this](platform::ClientDataSet &) { CDS_InstorageBeforeDelete(); }));
+        HandlerStage::Checks, [this](platform::ClientDataSet &) { confirmAndDeleteBill(); }));
 }
 
 QString ChangeGuards::deleteClosedMessage()
@@ -113,7 +113,7 @@ void ChangeGuards::closingTests(const QString &closedMessage, const QString &cos
     }
 }
 
-void ChangeGuards::CDS_InstorageBeforeEdit()
+void ChangeGuards::guardEdit()
 {
     closingTests(editClosedMessage(), editCostClosedMessage());
     if (m_sets.CDS_Instorage.fieldByName(QStringLiteral("PAYED_AMT"))->asFloat() != 0) {
@@ -122,7 +122,7 @@ void ChangeGuards::CDS_InstorageBeforeEdit()
     }
 }
 
-void ChangeGuards::CDS_InstorageBeforeDelete()
+void ChangeGuards::confirmAndDeleteBill()
 {
     closingTests(deleteClosedMessage(), deleteCostClosedMessage());
     if (!m_prompter.confirm(deleteQuestion()))
@@ -135,7 +135,7 @@ void ChangeGuards::CDS_InstorageBeforeDelete()
     deleteBill(billId);
 }
 
-void ChangeGuards::bsSkinDBDateEdit1Exit(const QDate &pickerDate)
+void ChangeGuards::checkNewBillDate(const QDate &pickerDate)
 {
     if (m_sets.CDS_Instorage.state() != platform::DataSetState::Insert)
         return;

@@ -57,11 +57,14 @@ public:
     static QString editPaidMessage();         // "該單已沖帳完畢,不得修改..!"
     static QString paymentTraceSql();
 
-    void CDS_InstorageBeforeEdit();
-    void CDS_InstorageBeforeDelete();
+    // Before an edit: a closed period, a cost closing or a paid bill refuses it (the message, then
+    // Abort). Before a delete: the same closings, then the question; a bill with a payment trace
+    // is refused, any other deleted (deleteBill).
+    void guardEdit();
+    void confirmAndDeleteBill();
     // Leaving the bill-date picker with pickerDate: refused (Abort) while inserting when the date
     // lies before the TEMPDEP_ closing; nothing in other states.
-    void bsSkinDBDateEdit1Exit(const QDate &pickerDate);
+    void checkNewBillDate(const QDate &pickerDate);
 
     // Deletes the bill's lines, its header row and its voucher in one transaction; all or none.
     void deleteBill(const QString &billId);

@@ -8,14 +8,9 @@
 
 namespace bill {
 
-bool DatabaseErrors::isDuplicateKey(const data::FbError &error)
-{
-    return error.hasCode(isc_unique_key_violation) || error.hasCode(isc_no_dup);
-}
-
 bool DatabaseErrors::isConcurrentChange(const data::FbError &error)
 {
-    return error.isLockConflict() || isDuplicateKey(error) || isErasedMeanwhile(error);
+    return error.isLockConflict() || error.isDuplicateKey() || isErasedMeanwhile(error);
 }
 
 bool DatabaseErrors::isErasedMeanwhile(const data::FbError &error)

@@ -12,8 +12,6 @@ namespace bill {
 class DatabaseErrors
 {
 public:
-    // A primary or unique key refused a second row with the same key.
-    static bool isDuplicateKey(const data::FbError &error);
     // Another transaction changed, locked or inserted the same row and committed: running the
     // step again sees its result (update conflict, deadlock, lock timeout, duplicate key, a row
     // waited for and deleted meanwhile).

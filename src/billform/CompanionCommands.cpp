@@ -2,7 +2,7 @@
 #include "billform/CompanionCommands.h"
 
 #include "platform/cdsfile/CdsFile.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/CompanionLocator.h"

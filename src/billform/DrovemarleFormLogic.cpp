@@ -4,7 +4,6 @@
 #include "bill/BillCommands.h"
 #include "bill/BillSaving.h"
 #include "bill/ChangeGuards.h"
-#include "bill/DatabaseErrors.h"
 #include "billform/CompanionCommands.h"
 #include "billform/LineGridColumns.h"
 #include "billform/PeriodBrowsing.h"
@@ -20,7 +19,8 @@
 #include "lines/LineChangeGuards.h"
 #include "lines/LineEntry.h"
 #include "lines/LineGridInteraction.h"
-#include "platform/dataset/Abort.h"
+#include "lines/ReturnLimits.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/DetachedProgramStarter.h"
 #include "platform/desktop/FocusKeyDesktop.h"
@@ -85,6 +85,9 @@ DrovemarleFormLogic::DrovemarleFormLogic(const QString &hostDir, platform::Promp
     lines::LineViewHooks view;
     view.productCodeIndex = [this] { return m_view.productCodeIndex(); };
     view.setUnitMenuCaptions = [this](const QStringList &captions) { m_view.setUnitMenuCaptions(captions); };
+    view.showReturnFindings = [this](const lines::ReturnFindings &findings) {
+        m_view.setReturnFindings(findings);
+    };
     m_lineEntry = std::make_unique<lines::LineEntry>(*m_data, m_settings, prompter, *m_focusDesktop, view);
     m_lineGuards =
         std::make_unique<lines::LineChangeGuards>(m_data->CDS_Instorage, m_data->CDS_InstorageSub, prompter);
@@ -116,6 +119,13 @@ void DrovemarleFormLogic::makeBillSaving(const QString &hostDir, platform::Promp
     postHooks.taxKindItem = [this] { return m_lineEntry->totals().taxKindItem(); };
     postHooks.netCostStep = [this](int item) { m_lineEntry->rules().netCostStep(item); };
     postHooks.billPostStep = [this] { m_lineEntry->totals().billPostStep(); };
+    postHooks.confirmReturnLimits = [this] {
+        if (m_returnConfirm)
+            m_lineEntry->returnLimits().confirmBeforeSave(this->prompter());
+    };
+    postHooks.repostingLines = [this](bool reposting) {
+        m_lineEntry->returnLimits().setRepostingLines(reposting);
+    };
     m_programStarter = std::make_unique<platform::DetachedProgramStarter>(hostDir);
     m_busyCursor = std::make_unique<platform::OverrideBusyCursor>();
     m_saving = std::make_unique<bill::BillSaving>(*m_data, m_settings, *m_writing, prompter, *m_busyCursor,
@@ -235,7 +245,7 @@ void DrovemarleFormLogic::showStepRegisterForm()
     } catch (const data::FbError &e) {
         // Another workstation registered the form between the look-up and the insert (the first
         // showing on a new database, at two places at once): its row stands.
-        if (!bill::DatabaseErrors::isDuplicateKey(e) || !formIsRegistered())
+        if (!e.isDuplicateKey() || !formIsRegistered())
             throw;
     }
 }
@@ -296,6 +306,7 @@ void DrovemarleFormLogic::showStepBillIni()
     m_view.setLastInputColumnItems({});
     m_view.setLastInputColumnItems(titles);
     m_view.setLastInputColumnIndex(choices.subgridIndex);
+    m_returnConfirm = choices.returnConfirm;
     m_choicesShown = true;
 }
 
@@ -313,6 +324,7 @@ void DrovemarleFormLogic::FormClose()
     choices.pidClass = m_view.productCodeIndex();
     choices.subgridIndex = m_view.lastInputColumnIndex();
     choices.accCheck = m_view.accLinkChecked();
+    choices.returnConfirm = m_returnConfirm;
     try {
         settings::BillIni::write(hostDir(), componentName(), choices);
     } catch (...) {
@@ -327,7 +339,7 @@ void DrovemarleFormLogic::FormClose()
 void DrovemarleFormLogic::SpeedButton1Click()
 {
     BaseDataFormLogic::SpeedButton1Click();
-    m_queryCommands->SpeedButton1Click();
+    m_queryCommands->searchByMaster();
 }
 
 void DrovemarleFormLogic::SpeedButton2Click()
@@ -349,7 +361,7 @@ void DrovemarleFormLogic::DataSource1StateChange()
 
 void DrovemarleFormLogic::SpeedButton3Click()
 {
-    m_commands->SpeedButton3Click([this] { PeriodBrowsing::periodQuery(*m_data, m_settings, m_view); });
+    m_commands->jumpToBill([this] { PeriodBrowsing::periodQuery(*m_data, m_settings, m_view); });
 }
 
 void DrovemarleFormLogic::SpeedButton4Click()
@@ -359,7 +371,7 @@ void DrovemarleFormLogic::SpeedButton4Click()
 
 void DrovemarleFormLogic::SpeedButton5Click()
 {
-    m_commands->SpeedButton5Click(m_view.accDatePickerText());
+    m_commands->changeAccountingDate(m_view.accDatePickerText());
 }
 
 void DrovemarleFormLogic::bsSkinButton1Click()
@@ -371,13 +383,13 @@ void DrovemarleFormLogic::bsSkinButton2Click()
 {
     // The button is enabled only while browsing; a click reaching it otherwise does nothing.
     if (DataSource1().state() == platform::DataSetState::Browse)
-        m_commands->bsSkinButton2Click();
+        m_commands->copyBill();
 }
 
 void DrovemarleFormLogic::bsSkinDBDateEdit1Exit(const QDate &pickerDate)
 {
     try {
-        m_guards->bsSkinDBDateEdit1Exit(pickerDate);
+        m_guards->checkNewBillDate(pickerDate);
     } catch (const platform::Abort &) {
         emit focusRequested(QStringLiteral("bsSkinDBDateEdit1"));
         throw;
@@ -386,7 +398,7 @@ void DrovemarleFormLogic::bsSkinDBDateEdit1Exit(const QDate &pickerDate)
 
 void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick()
 {
-    m_headerRules->bsSkinDBEdit14ButtonClick();
+    m_headerRules->pickProject();
 }
 void DrovemarleFormLogic::supplierLabelDblClick()
 {
@@ -441,12 +453,12 @@ void DrovemarleFormLogic::N31Click()
 
 void DrovemarleFormLogic::MenuItem1Click()
 {
-    m_queryCommands->MenuItem1Click();
+    m_queryCommands->pickProducts();
 }
 
 void DrovemarleFormLogic::MenuItem2Click()
 {
-    m_queryCommands->MenuItem2Click();
+    m_queryCommands->pickPackage();
 }
 
 void DrovemarleFormLogic::historyProductClick()
@@ -480,22 +492,22 @@ void DrovemarleFormLogic::nextYearClick()
 
 void DrovemarleFormLogic::N8Click()
 {
-    m_queryCommands->N8Click();
+    m_queryCommands->showPurchaseHistory();
 }
 
 void DrovemarleFormLogic::N9Click()
 {
-    m_queryCommands->N9Click();
+    m_queryCommands->searchByMaster();
 }
 
 void DrovemarleFormLogic::N10Click()
 {
-    m_queryCommands->N10Click();
+    m_queryCommands->searchByLine();
 }
 
 void DrovemarleFormLogic::N12Click()
 {
-    m_queryCommands->N12Click();
+    m_queryCommands->filterSearch();
 }
 
 void DrovemarleFormLogic::bsSkinDBGrid1EditButtonClick(const QString &fieldName)

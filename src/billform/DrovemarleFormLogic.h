@@ -111,7 +111,9 @@ public:
     // "歷史進價".
     QueryCommands &queryCommands() const { return *m_queryCommands; }
     // Saving: the header's pre-post and post-post handlers and the bill date's day row, with the
-    // hourglass of the application and the transfer program started detached by default.
+    // hourglass of the application and the transfer program started detached by default. With
+    // Bill.ini's RETURN_CONFIRM on, a bill with a line beyond the return limits is saved only
+    // after Yes to the return checks' question.
     bill::BillSaving &billSaving() const { return *m_saving; }
     // The edit and delete guards, bound to the header list's BeforeEdit and BeforeDelete (so
     // they run after the toolbar's gate), and the deletion of a bill.
@@ -125,9 +127,10 @@ public:
     // Bill.ini; the last-input-column box. A failing step ends it with its error; the steps done
     // stay done.
     void FormShow() override;
-    // The close step: writes PID_CLASS, SUBGRID_INDEX (-1 when none) and acc_check (1/0) into
-    // Bill.ini, then asks for the form to be freed (freeRequested). When the show step ended
-    // before it had read Bill.ini, nothing is written (the user's saved choices stay). Throws
+    // The close step: writes PID_CLASS, SUBGRID_INDEX (-1 when none), acc_check (1/0) and
+    // RETURN_CONFIRM (1/0, as the show step read it) into Bill.ini, then asks for the form to be
+    // freed (freeRequested). When the show step ended before it had read Bill.ini, nothing is
+    // written (the user's saved choices stay). Throws
     // platform::FileError when Bill.ini cannot be written; freeRequested has been emitted then.
     void FormClose();
 
@@ -229,6 +232,7 @@ private:
     settings::BillSettings &m_settings;
     DrovemarleViewState m_view;
     bool m_choicesShown = false;   // the show step has put Bill.ini's choices into the view
+    bool m_returnConfirm = false;  // Bill.ini's RETURN_CONFIRM: the return checks ask before a save
     QStringList m_settingProblems; // the settings values the show step left out, shown once at its end
     std::unique_ptr<data::BrowsingConnection> m_browsing;
     std::unique_ptr<data::WritingConnection> m_writing;

@@ -166,6 +166,14 @@ void DrovemarleViewState::setGridHint(const QString &v)
     emit gridHintChanged(v);
 }
 
+void DrovemarleViewState::setReturnFindings(const lines::ReturnFindings &v)
+{
+    if (m_returnFindings == v)
+        return;
+    m_returnFindings = v;
+    emit returnFindingsChanged();
+}
+
 void DrovemarleViewState::setSourceOrderItems(const QStringList &v)
 {
     if (m_sourceOrderItems == v)

@@ -4,6 +4,8 @@
 // to this object.
 #pragma once
 
+#include "lines/ReturnFindings.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -68,6 +70,8 @@ class DrovemarleViewState : public QObject
     // bsSkinDBComboBox2: the source orders its list offers (the field SOURCEID holds the choice).
     Q_PROPERTY(QStringList sourceOrderItems READ sourceOrderItems WRITE setSourceOrderItems NOTIFY
                    sourceOrderItemsChanged)
+    // The return checks' text in the status line (empty: the line posted last is within the limits).
+    Q_PROPERTY(QString returnCheckText READ returnCheckText NOTIFY returnFindingsChanged)
 
 public:
     explicit DrovemarleViewState(QObject *parent = nullptr);
@@ -95,6 +99,13 @@ public:
     QStringList unitMenuCaptions() const { return m_unitMenuCaptions; }
     QString gridHint() const { return m_gridHint; }
     QStringList sourceOrderItems() const { return m_sourceOrderItems; }
+    // What the return checks found: the lines whose quantity cell is tinted, and the status text.
+    const lines::ReturnFindings &returnFindings() const { return m_returnFindings; }
+    QString returnCheckText() const { return m_returnFindings.statusText; }
+    bool quantityOverLimit(const QString &prodId, const QString &stockId) const
+    {
+        return m_returnFindings.covers(prodId, stockId);
+    }
 
     void setCaption(const QString &v);
     void setPeriodText(const QString &v);
@@ -123,6 +134,7 @@ public:
     void setUnitMenuCaptions(const QStringList &v);
     void setGridHint(const QString &v);
     void setSourceOrderItems(const QStringList &v);
+    void setReturnFindings(const lines::ReturnFindings &v);
 
 signals:
     void captionChanged(const QString &);
@@ -148,6 +160,7 @@ signals:
     void unitMenuCaptionsChanged(const QStringList &);
     void gridHintChanged(const QString &);
     void sourceOrderItemsChanged(const QStringList &);
+    void returnFindingsChanged();
 
 private:
     QString m_caption;
@@ -173,6 +186,7 @@ private:
     QStringList m_unitMenuCaptions{QString(), QString(), QString()};
     QString m_gridHint;
     QStringList m_sourceOrderItems;
+    lines::ReturnFindings m_returnFindings;
 };
 
 } // namespace billform

@@ -7,7 +7,7 @@
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "lines/BillTotals.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
@@ -69,14 +69,14 @@ void HeaderRules::install()
     };
     m_bindings.clear();
     m_bindings.push_back(
-        headers.onNewRecord().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageNewRecord(); }));
-    rule("PROVIDER_ID", &HeaderRules::CDS_InstoragePROVIDER_IDValidate);
-    rule("EMPLOYEE_ID", &HeaderRules::CDS_InstorageEMPLOYEE_IDValidate);
-    rule("SOURCEID", &HeaderRules::CDS_InstorageSOURCEIDValidate);
-    rule("PROJ_ID", &HeaderRules::CDS_InstoragePROJ_IDValidate);
-    rule("TOTAL_DISCOUNT2", &HeaderRules::CDS_InstorageTOTAL_DISCOUNT2Validate);
+        headers.onNewRecord().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { setNewHeaderDefaults(); }));
+    rule("PROVIDER_ID", &HeaderRules::checkSupplier);
+    rule("EMPLOYEE_ID", &HeaderRules::checkBuyer);
+    rule("SOURCEID", &HeaderRules::copySourceOrderLines);
+    rule("PROJ_ID", &HeaderRules::showProjectName);
+    rule("TOTAL_DISCOUNT2", &HeaderRules::updateUnpaidAmount);
     m_headerSource.setOnDataChange(
-        [this](platform::DataSource &, platform::Field *f) { DataSource1DataChange(f); });
+        [this](platform::DataSource &, platform::Field *f) { refreshShownHeader(f); });
     m_headerSource.setOnStateChange([this](platform::DataSource &) { showAccountingDate(); });
     m_headerSource.setDataSet(&headers);
 }
@@ -141,7 +141,7 @@ bool HeaderRules::headerEditing() const
 
 // --- New header -----------------------------------------------------------------------------------
 
-void HeaderRules::CDS_InstorageNewRecord()
+void HeaderRules::setNewHeaderDefaults()
 {
     const QString today = bill::BillDateText::format(m_today());
     header("BILL_DATE").setAsString(today);
@@ -169,7 +169,7 @@ void HeaderRules::CDS_InstorageNewRecord()
 
 // --- Supplier and buyer -----------------------------------------------------------------------------
 
-void HeaderRules::CDS_InstoragePROVIDER_IDValidate(platform::Field &field)
+void HeaderRules::checkSupplier(platform::Field &field)
 {
     data::Statement &statement = m_sets.prepared(kProviderSql);
     statement.bind(QStringLiteral("PROVIDER_ID"), field.value());
@@ -204,7 +204,7 @@ void HeaderRules::CDS_InstoragePROVIDER_IDValidate(platform::Field &field)
     m_view.setHandheldEnabled(true);
 }
 
-void HeaderRules::CDS_InstorageEMPLOYEE_IDValidate(platform::Field &field)
+void HeaderRules::checkBuyer(platform::Field &field)
 {
     data::Statement &statement = m_sets.prepared(kEmployeeSql);
     statement.bind(QStringLiteral("EMPLOYEE_ID"), field.value());
@@ -227,7 +227,7 @@ void HeaderRules::setClosingDay(int day)
 
 // --- Source purchase orders -------------------------------------------------------------------------
 
-void HeaderRules::wwDBLookupCombo1Exit()
+void HeaderRules::offerSourceOrders()
 {
     m_view.setSourceOrderItems({});
     if (!m_sets.CDS_Instorage.isActive())
@@ -254,7 +254,7 @@ void HeaderRules::wwDBLookupCombo1Exit()
     emit dropDownRequested(QStringLiteral("bsSkinDBComboBox2"));
 }
 
-void HeaderRules::CDS_InstorageSOURCEIDValidate(platform::Field &field)
+void HeaderRules::copySourceOrderLines(platform::Field &field)
 {
     struct SourceLine
     {
@@ -289,7 +289,7 @@ void HeaderRules::CDS_InstorageSOURCEIDValidate(platform::Field &field)
 
 // --- Project, allowance, return mode --------------------------------------------------------------
 
-void HeaderRules::CDS_InstoragePROJ_IDValidate(platform::Field &field)
+void HeaderRules::showProjectName(platform::Field &field)
 {
     if (m_sets.CDS_Instorage.state() == platform::DataSetState::Browse)
         return;
@@ -298,13 +298,13 @@ void HeaderRules::CDS_InstoragePROJ_IDValidate(platform::Field &field)
     m_projectRead.valid = false;
 }
 
-void HeaderRules::CDS_InstorageTOTAL_DISCOUNT2Validate(platform::Field &)
+void HeaderRules::updateUnpaidAmount(platform::Field &)
 {
     // The allowance being assigned is what TOTAL_DISCOUNT2 reads while its rule runs.
     m_totals.setUnpaidAmount();
 }
 
-void HeaderRules::bsSkinDBRadioGroup1Change()
+void HeaderRules::showDesignatedShipping()
 {
     const bool active = m_sets.CDS_Instorage.isActive() && !m_sets.CDS_Instorage.isEmpty();
     m_view.setConsigneeChecked(active && headerText("FR_FLAG") == designatedShipping());
@@ -312,7 +312,7 @@ void HeaderRules::bsSkinDBRadioGroup1Change()
 
 // --- Bill date entry ----------------------------------------------------------------------------------
 
-void HeaderRules::bsSkinDBDateEdit1Change(const QDate &date)
+void HeaderRules::takePickedDate(const QDate &date)
 {
     platform::ClientDataSet &headers = m_sets.CDS_Instorage;
     if (!headerEditing())
@@ -322,7 +322,7 @@ void HeaderRules::bsSkinDBDateEdit1Change(const QDate &date)
     header("ACC_DATE").setAsString(text);
 }
 
-void HeaderRules::MaskEdit1Exit()
+void HeaderRules::takeTypedDate()
 {
     if (m_sets.CDS_Instorage.state() != platform::DataSetState::Insert)
         return;
@@ -331,7 +331,7 @@ void HeaderRules::MaskEdit1Exit()
 
 // --- Display refresh ------------------------------------------------------------------------------------
 
-void HeaderRules::DataSource1DataChange(platform::Field *field)
+void HeaderRules::refreshShownHeader(platform::Field *field)
 {
     if (!field) {
         // Another record (or other rows): every box is read again.
@@ -383,7 +383,7 @@ void HeaderRules::refreshDisplay(platform::Field *field)
         m_closingDayRead.remember(providerId);
     }
     if (!field || isNamed(field, "FR_FLAG"))
-        bsSkinDBRadioGroup1Change();
+        showDesignatedShipping();
 }
 
 QString HeaderRules::projectNameOf(const QString &projId)
@@ -431,7 +431,7 @@ int HeaderRules::closingDayOfProvider(const QString &providerId)
 
 // --- Dialogs and lists ------------------------------------------------------------------------------------
 
-void HeaderRules::wwDBLookupCombo1DblClick()
+void HeaderRules::searchSupplier()
 {
     if (!m_dialogs)
         return;
@@ -444,7 +444,7 @@ void HeaderRules::wwDBLookupCombo1DblClick()
     header("PROVIDER_ID").setAsString(picked);
 }
 
-void HeaderRules::bsSkinDBEdit14ButtonClick()
+void HeaderRules::pickProject()
 {
     if (!m_dialogs)
         return;
@@ -462,19 +462,19 @@ void HeaderRules::bsSkinDBEdit14ButtonClick()
     m_dialogs->closeSearchQuery();
 }
 
-void HeaderRules::wwDBLookupCombo1BeforeDropDown()
+void HeaderRules::openSupplierList()
 {
     if (!m_sets.CDS_Provider.isActive())
         m_sets.CDS_Provider.open();
 }
 
-void HeaderRules::wwDBLookupCombo3BeforeDropDown()
+void HeaderRules::openBuyerList()
 {
     if (!m_sets.CDS_Employee.isActive())
         m_sets.CDS_Employee.open();
 }
 
-void HeaderRules::wwDBLookupCombo2BeforeDropDown()
+void HeaderRules::openDepartmentList()
 {
     if (!m_sets.CDS_AccDep.isActive())
         m_sets.CDS_AccDep.open();

@@ -82,39 +82,44 @@ public:
     // The supplier closing day of the form (31 until a supplier is read), shown in Label2.
     int closingDay() const { return m_closingDay; }
 
-    // --- Handlers, by the form's names ----------------------------------------------------------
-    void CDS_InstorageNewRecord();
-    void CDS_InstoragePROVIDER_IDValidate(platform::Field &field);
-    void CDS_InstorageEMPLOYEE_IDValidate(platform::Field &field);
-    void CDS_InstorageSOURCEIDValidate(platform::Field &field);
-    void CDS_InstoragePROJ_IDValidate(platform::Field &field);
-    void CDS_InstorageTOTAL_DISCOUNT2Validate(platform::Field &field);
+    // --- Rules and commands of the header --------------------------------------------------------
+    // A new header: today's dates, the user's store, stock and department, the first return mode.
+    void setNewHeaderDefaults();
+    // The rules of PROVIDER_ID, EMPLOYEE_ID, SOURCEID, PROJ_ID and TOTAL_DISCOUNT2, bound by
+    // install(): the supplier and the buyer are checked (Abort after the message when unknown),
+    // the source order's lines are appended, the project's name is shown, the unpaid amount follows
+    // the allowance.
+    void checkSupplier(platform::Field &field);
+    void checkBuyer(platform::Field &field);
+    void copySourceOrderLines(platform::Field &field);
+    void showProjectName(platform::Field &field);
+    void updateUnpaidAmount(platform::Field &field);
     // The focus left the supplier box: the source-order box's list becomes the supplier's open
     // purchase orders; when there are any and the list was not brought up for this supplier of
     // this bill already, the focus goes to that box and its list drops down.
-    void wwDBLookupCombo1Exit();
+    void offerSourceOrders();
     // The return mode (FR_FLAG) changed: "指定寄貨" is ticked exactly for "指寄".
-    void bsSkinDBRadioGroup1Change();
+    void showDesignatedShipping();
     // The user changed the date picker's date (not a new display of another bill): the header goes
     // into edit state when browsing, then MaskEdit1 and ACC_DATE take the date.
-    void bsSkinDBDateEdit1Change(const QDate &date);
+    void takePickedDate(const QDate &date);
     // The focus left MaskEdit1: while inserting, ACC_DATE takes the typed date. A typed text that
     // is no date throws platform::DataSetError with the conversion message.
-    void MaskEdit1Exit();
+    void takeTypedDate();
     // The current header or one of its fields changed (field null: the record or the rows).
-    void DataSource1DataChange(platform::Field *field);
+    void refreshShownHeader(platform::Field *field);
     // The accounting-date picker shows the current header's ACC_DATE again (empty without a
     // bill): whenever the bill, the field or the header's state changes.
     void showAccountingDate();
     // Double click in the supplier box: the supplier search; a confirmed pick is assigned to
     // PROVIDER_ID, which runs the supplier check.
-    void wwDBLookupCombo1DblClick();
+    void searchSupplier();
     // The project code box's button: the project picker; a confirmed pick is assigned to PROJ_ID.
-    void bsSkinDBEdit14ButtonClick();
+    void pickProject();
     // Before the supplier, buyer or department list drops down: open it when it is closed.
-    void wwDBLookupCombo1BeforeDropDown();
-    void wwDBLookupCombo3BeforeDropDown();
-    void wwDBLookupCombo2BeforeDropDown();
+    void openSupplierList();
+    void openBuyerList();
+    void openDepartmentList();
 
 signals:
     // Move the input focus to the control of that component name.

@@ -54,26 +54,21 @@ QueryCommands::QueryCommands(data::BillDataSets &sets, const DrovemarleViewState
 
 // --- Finding a bill -----------------------------------------------------------------------------
 
-void QueryCommands::SpeedButton1Click()
-{
-    N9Click();
-}
-
-void QueryCommands::N9Click()
+void QueryCommands::searchByMaster()
 {
     if (!m_dialogs || !pickFrom(QStringLiteral("INSTORAGEBK_MASTER"), m_sets.CDS_Instorage))
         return;
     moveToBill(pickedBillId());
 }
 
-void QueryCommands::N10Click()
+void QueryCommands::searchByLine()
 {
     if (!m_dialogs || !pickFrom(QStringLiteral("INSTORAGEBK_SUB"), m_sets.CDS_InstorageSub))
         return;
     moveToBill(pickedBillId());
 }
 
-void QueryCommands::N12Click()
+void QueryCommands::filterSearch()
 {
     if (!m_dialogs || !pickFrom(QStringLiteral("INSTORAGEBK_MASTER"), m_sets.CDS_Instorage))
         return;
@@ -116,7 +111,7 @@ void QueryCommands::moveToBill(const QString &billId)
 
 // --- Codes into lines ---------------------------------------------------------------------------
 
-void QueryCommands::MenuItem1Click()
+void QueryCommands::pickProducts()
 {
     if (!m_dialogs)
         return;
@@ -135,7 +130,7 @@ void QueryCommands::MenuItem1Click()
     }
 }
 
-void QueryCommands::MenuItem2Click()
+void QueryCommands::pickPackage()
 {
     if (!m_dialogs)
         return;
@@ -165,7 +160,7 @@ void QueryCommands::ensureProdSaleOpen()
 
 // --- Purchase history ---------------------------------------------------------------------------
 
-void QueryCommands::N8Click()
+void QueryCommands::showPurchaseHistory()
 {
     if (!m_dialogs)
         return;

@@ -34,25 +34,24 @@ public:
     // "查詢F1" after the browse-right gate, and "主檔查詢": the single-pick dialog over the bill
     // list (INSTORAGEBK_MASTER); a confirmed pick moves the list to the bill with the picked
     // MASTERBILLID when the list holds it, otherwise the current bill stays.
-    void SpeedButton1Click();
-    void N9Click();
+    void searchByMaster();
     // "子檔查詢": the single-pick dialog over the line list (INSTORAGEBK_SUB); a confirmed pick
     // moves to the bill holding the picked line, by the same rule.
-    void N10Click();
+    void searchByLine();
     // "篩選查詢": as "主檔查詢"; when a search was run in the dialog, the bill list is first
     // replaced with the rows that search found (its command run again with its pattern bound;
     // the list-loaded flag is clear while the list reloads). The period label is not touched.
-    void N12Click();
+    void filterSearch();
     // "單品查詢": the multi-pick product dialog with the code mode of the product-code group. One
     // appended line per picked code, in order (the last one stays new); with no code picked the
     // current line (a new one on an empty list) gets the code of the row confirmed.
-    void MenuItem1Click();
+    void pickProducts();
     // "包裝查詢": the single-pick dialog over the selling packages (CDS_ProdSale, PROD_SALE); the
     // current line (a new one on an empty list) gets the picked SAL_BARCODE.
-    void MenuItem2Click();
+    void pickPackage();
     // "歷史進價": the purchase-history dialog with the header's supplier and the current line's
     // code (empty without a line).
-    void N8Click();
+    void showPurchaseHistory();
 
     // The selling packages, opened when still closed ("select * from PROD_SALE" ordered by
     // SAL_BARCODE), with their fields and labels defined before the first opening.

@@ -11,9 +11,10 @@ namespace data {
 
 namespace {
 
-Firebird::IXpbBuilder *buildDpb(fb::Status &status, const AttachParams &params, bool creating)
+fb::Ref<Firebird::IXpbBuilder> buildDpb(fb::Status &status, const AttachParams &params, bool creating)
 {
-    Firebird::IXpbBuilder *dpb = fb::util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    fb::Ref<Firebird::IXpbBuilder> dpb(
+        fb::util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
     status.check();
     dpb->insertString(&status, isc_dpb_user_name, params.user.toUtf8().constData());
     if (!params.password.isEmpty())
@@ -32,8 +33,8 @@ Firebird::IXpbBuilder *buildDpb(fb::Status &status, const AttachParams &params, 
 
 } // namespace
 
-Attachment::Attachment(Firebird::IAttachment *handle, QString database)
-    : m_handle(handle), m_database(std::move(database)), m_alive(std::make_shared<bool>(true))
+Attachment::Attachment(fb::Ref<Firebird::IAttachment> handle, QString database)
+    : m_handle(std::move(handle)), m_database(std::move(database)), m_alive(std::make_shared<bool>(true))
 {
 }
 
@@ -43,38 +44,35 @@ void Attachment::markEnded()
         *m_alive = false;
 }
 
-Attachment Attachment::open(const AttachParams &params)
+Attachment Attachment::attach(const AttachParams &params, bool creating)
 {
     fb::Status status;
-    Firebird::IXpbBuilder *dpb = buildDpb(status, params, false);
-    Firebird::IProvider *provider = fb::master()->getDispatcher();
-    const QByteArray path = params.database.toUtf8();
-    Firebird::IAttachment *handle = provider->attachDatabase(
-        &status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-    platform::StopSignalsHook::afterAttach(); // the client may have put its handlers in front
-    dpb->dispose();
-    provider->release();
+    const fb::Ref<Firebird::IXpbBuilder> dpb = buildDpb(status, params, creating);
+    const unsigned dpbLength = dpb->getBufferLength(&status);
+    const unsigned char *dpbBuffer = dpb->getBuffer(&status);
     status.check();
-    return Attachment(handle, params.database);
+    const fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+    const QByteArray path = params.database.toUtf8();
+    fb::Ref<Firebird::IAttachment> handle(
+        creating ? provider->createDatabase(&status, path.constData(), dpbLength, dpbBuffer)
+                 : provider->attachDatabase(&status, path.constData(), dpbLength, dpbBuffer));
+    platform::StopSignalsHook::afterAttach(); // the client may have put its handlers in front
+    status.check();
+    return Attachment(std::move(handle), params.database);
+}
+
+Attachment Attachment::open(const AttachParams &params)
+{
+    return attach(params, false);
 }
 
 Attachment Attachment::create(const AttachParams &params)
 {
-    fb::Status status;
-    Firebird::IXpbBuilder *dpb = buildDpb(status, params, true);
-    Firebird::IProvider *provider = fb::master()->getDispatcher();
-    const QByteArray path = params.database.toUtf8();
-    Firebird::IAttachment *handle = provider->createDatabase(
-        &status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-    platform::StopSignalsHook::afterAttach(); // the client may have put its handlers in front
-    dpb->dispose();
-    provider->release();
-    status.check();
-    return Attachment(handle, params.database);
+    return attach(params, true);
 }
 
 Attachment::Attachment(Attachment &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, nullptr)), m_database(std::move(other.m_database)),
+    : m_handle(std::move(other.m_handle)), m_database(std::move(other.m_database)),
       m_alive(std::move(other.m_alive))
 {
 }
@@ -83,7 +81,7 @@ Attachment &Attachment::operator=(Attachment &&other) noexcept
 {
     if (this != &other) {
         detach();
-        m_handle = std::exchange(other.m_handle, nullptr);
+        m_handle = std::move(other.m_handle);
         m_database = std::move(other.m_database);
         m_alive = std::move(other.m_alive);
     }
@@ -98,8 +96,7 @@ Attachment::~Attachment()
         // A detach that fails at destruction has no one to report to: the handle is let go and the
         // server ends the attachment with the connection.
         markEnded();
-        if (m_handle)
-            std::exchange(m_handle, nullptr)->release();
+        m_handle.reset();
     }
 }
 
@@ -123,7 +120,7 @@ void Attachment::detach()
     // goes to the caller.
     m_handle->detach(&status);
     status.check();
-    m_handle = nullptr; // released by a successful detach
+    m_handle.ended();
     markEnded();
 }
 
@@ -133,7 +130,7 @@ bool Attachment::ping()
         return false;
     fb::Status status;
     m_handle->ping(&status);
-    return !((&status)->getState() & Firebird::IStatus::STATE_ERRORS);
+    return !status.failed();
 }
 
 void Attachment::dropDatabase()
@@ -145,7 +142,7 @@ void Attachment::dropDatabase()
     // goes to the caller.
     m_handle->dropDatabase(&status);
     status.check();
-    m_handle = nullptr; // released by a successful dropDatabase
+    m_handle.ended();
     markEnded();
 }
 

@@ -2,6 +2,8 @@
 // The connection character set is always UTF8; the server translates to and from the database's.
 #pragma once
 
+#include "data/FbRef.h"
+
 #include <QString>
 #include <memory>
 
@@ -33,8 +35,8 @@ public:
     Attachment &operator=(const Attachment &) = delete;
     ~Attachment();
 
-    bool isOpen() const { return m_handle != nullptr; }
-    Firebird::IAttachment *handle() const { return m_handle; }
+    bool isOpen() const { return bool(m_handle); }
+    Firebird::IAttachment *handle() const { return m_handle.get(); }
     const QString &database() const { return m_database; }
     // Shared with the statements and transactions made on this attachment: false once it has
     // ended, after which their handles are only released (the client library must not be asked to
@@ -50,9 +52,11 @@ public:
     void dropDatabase();
 
 private:
-    Attachment(Firebird::IAttachment *handle, QString database);
+    Attachment(fb::Ref<Firebird::IAttachment> handle, QString database);
+    // Attaches to the database, or creates it first.
+    static Attachment attach(const AttachParams &params, bool creating);
     void markEnded();
-    Firebird::IAttachment *m_handle = nullptr;
+    fb::Ref<Firebird::IAttachment> m_handle;
     QString m_database;
     std::shared_ptr<bool> m_alive;
 };

@@ -16,16 +16,16 @@ Firebird::IUtil *util()
     return master()->getUtilInterface();
 }
 
-Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status.get()) {}
 
-Status::~Status()
+bool Status::failed()
 {
-    m_status->dispose();
+    return m_wrapper.getState() & Firebird::IStatus::STATE_ERRORS;
 }
 
 void Status::check()
 {
-    if (m_wrapper.getState() & Firebird::IStatus::STATE_ERRORS) {
+    if (failed()) {
         FbError error = FbError::fromStatus(&m_wrapper);
         m_wrapper.init();
         throw error;

@@ -51,6 +51,11 @@ bool FbError::isUpdateConflict() const
     return hasCode(isc_update_conflict);
 }
 
+bool FbError::isDuplicateKey() const
+{
+    return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup);
+}
+
 bool FbError::isLockConflict() const
 {
     return hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict) ||

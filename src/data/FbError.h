@@ -27,6 +27,8 @@ public:
     bool hasCode(long code) const { return m_codes.contains(code); }
     // Another transaction changed or locked the row and committed: the caller may retry.
     bool isUpdateConflict() const;
+    // A primary or unique key, or a unique index, refused a second row with the same key.
+    bool isDuplicateKey() const;
     // A lock wait that ended in a conflict of any kind (update conflict, deadlock, lock timeout).
     bool isLockConflict() const;
     // The server or the network between went away: the attachment cannot be used any more.

@@ -6,6 +6,7 @@
 #include "data/FbClient.h"
 #include "data/FbError.h"
 #include "data/Transaction.h"
+#include "data/UsageError.h"
 #include "platform/dataset/NumberFormat.h"
 
 #include <QDate>
@@ -51,6 +52,32 @@ struct OutputField
     unsigned nullOffset;
     unsigned length;
 };
+
+// How a bound value travels in the input message.
+enum class InputKind { Integer, Double, Boolean, Date, Timestamp, Text };
+
+InputKind inputKindOf(const QVariant &v)
+{
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return InputKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return InputKind::Double;
+    case QMetaType::Bool:
+        return InputKind::Boolean;
+    case QMetaType::QDate:
+        return InputKind::Date;
+    case QMetaType::QDateTime:
+        return InputKind::Timestamp;
+    default:
+        return InputKind::Text;
+    }
+}
 
 } // namespace
 
@@ -108,10 +135,10 @@ struct Statement::Impl
     QString sql;
     NamedParameters params;
     Attachment *attachment = nullptr;
-    Firebird::IStatement *statement = nullptr;
-    Firebird::IResultSet *cursor = nullptr;
+    fb::Ref<Firebird::IStatement> statement;
+    fb::Ref<Firebird::IResultSet> cursor;
     Firebird::ITransaction *cursorTransaction = nullptr;
-    Firebird::IMessageMetadata *outMeta = nullptr;
+    fb::Ref<Firebird::IMessageMetadata> outMeta;
     QVector<ColumnInfo> columns;
     QHash<QString, int> columnByName;
     std::vector<OutputField> outFields;
@@ -123,39 +150,29 @@ struct Statement::Impl
     std::vector<unsigned> declaredLength; // bytes, from the prepared statement's parameters
     // The input message layout of the last run; rebuilt only when the bound types change, so a
     // statement run many times with values of the same kinds builds it once.
-    std::vector<std::pair<int, unsigned>> inputSignature;
-    Firebird::IMessageMetadata *inputMeta = nullptr;
+    std::vector<std::pair<InputKind, unsigned>> inputSignature;
+    fb::Ref<Firebird::IMessageMetadata> inputMeta;
     std::shared_ptr<const bool> attachmentAlive;
     quint64 runs = 0;
 
     ~Impl() { releaseHandles(); }
 
+    bool alive() const { return attachmentAlive && *attachmentAlive; }
+
     // Lets go of the prepared statement, its cursor and its message layouts. When the attachment
-    // has ended its statements are gone on the server, and they are only released.
+    // has ended its statements are gone on the server, and they are only released. A cursor or
+    // statement the server fails to end is released all the same; no one is told.
     void releaseHandles()
     {
-        const bool alive = attachmentAlive && *attachmentAlive;
-        if (cursor) {
-            fb::Status status;
-            if (alive)
-                cursor->close(&status);
-            if (!alive || ((&status)->getState() & Firebird::IStatus::STATE_ERRORS))
-                cursor->release();
-            cursor = nullptr;
-        }
-        if (outMeta)
-            std::exchange(outMeta, nullptr)->release();
-        if (inputMeta)
-            std::exchange(inputMeta, nullptr)->release();
+        fb::Status closeStatus;
+        fb::endOrRelease(cursor, alive(), closeStatus,
+                         [&](Firebird::IResultSet *c) { c->close(&closeStatus); });
+        outMeta.reset();
+        inputMeta.reset();
         inputSignature.clear();
-        if (statement) {
-            fb::Status freeStatus;
-            if (alive)
-                statement->free(&freeStatus);
-            if (!alive || ((&freeStatus)->getState() & Firebird::IStatus::STATE_ERRORS))
-                statement->release();
-            statement = nullptr;
-        }
+        fb::Status freeStatus;
+        fb::endOrRelease(statement, alive(), freeStatus,
+                         [&](Firebird::IStatement *st) { st->free(&freeStatus); });
         hasRow = false;
     }
 
@@ -163,7 +180,9 @@ struct Statement::Impl
     // lengths of the text parameters.
     void prepare(Transaction &transaction);
     void prepareOutput();
+    // The input message of the bound values; null when the statement has no parameters.
     Firebird::IMessageMetadata *buildInput(fb::Status &status, Buffer &buffer);
+    void describeInput(fb::Status &status, const std::vector<std::pair<InputKind, unsigned>> &signature);
     void requireTextFits(unsigned position, const QByteArray &text) const;
     QVariant read(int column, Firebird::ITransaction *transaction) const;
     int requireColumn(const QString &name) const;
@@ -172,11 +191,11 @@ struct Statement::Impl
 void Statement::Impl::prepareOutput()
 {
     fb::Status status;
-    Firebird::IMessageMetadata *meta = statement->getOutputMetadata(&status);
+    const fb::Ref<Firebird::IMessageMetadata> meta(statement->getOutputMetadata(&status));
     status.check();
     const unsigned count = meta->getCount(&status);
     status.check();
-    Firebird::IMetadataBuilder *builder = meta->getBuilder(&status);
+    const fb::Ref<Firebird::IMetadataBuilder> builder(meta->getBuilder(&status));
     status.check();
     columns.clear();
     columnByName.clear();
@@ -249,9 +268,7 @@ void Statement::Impl::prepareOutput()
         columns.append(info);
         columnByName.insert(info.name.toUpper(), int(i));
     }
-    meta->release();
-    outMeta = builder->getMetadata(&status);
-    builder->release();
+    outMeta.reset(builder->getMetadata(&status));
     status.check();
     outFields.resize(count);
     for (unsigned i = 0; i < count; ++i) {
@@ -283,88 +300,71 @@ void Statement::Impl::requireTextFits(unsigned position, const QByteArray &text)
                       .arg(limit));
 }
 
+// Builds the input layout of the given kinds and lengths into inputMeta.
+void Statement::Impl::describeInput(fb::Status &status,
+                                    const std::vector<std::pair<InputKind, unsigned>> &signature)
+{
+    const unsigned count = unsigned(signature.size());
+    const fb::Ref<Firebird::IMetadataBuilder> builder(fb::master()->getMetadataBuilder(&status, count));
+    status.check();
+    for (unsigned i = 0; i < count; ++i) {
+        switch (signature[i].first) {
+        case InputKind::Integer:
+            builder->setType(&status, i, SQL_INT64 + 1);
+            builder->setLength(&status, i, sizeof(ISC_INT64));
+            builder->setScale(&status, i, 0);
+            break;
+        case InputKind::Double:
+            builder->setType(&status, i, SQL_DOUBLE + 1);
+            builder->setLength(&status, i, sizeof(double));
+            break;
+        case InputKind::Boolean:
+            builder->setType(&status, i, SQL_BOOLEAN + 1);
+            builder->setLength(&status, i, 1);
+            break;
+        case InputKind::Date:
+            builder->setType(&status, i, SQL_TYPE_DATE + 1);
+            builder->setLength(&status, i, sizeof(ISC_DATE));
+            break;
+        case InputKind::Timestamp:
+            builder->setType(&status, i, SQL_TIMESTAMP + 1);
+            builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
+            break;
+        case InputKind::Text:
+            builder->setType(&status, i, SQL_VARYING + 1);
+            builder->setLength(&status, i, signature[i].second);
+            builder->setCharSet(&status, i, kUtf8);
+            break;
+        }
+        status.check();
+    }
+    fb::Ref<Firebird::IMessageMetadata> built(builder->getMetadata(&status));
+    status.check();
+    inputMeta = std::move(built);
+}
+
 Firebird::IMessageMetadata *Statement::Impl::buildInput(fb::Status &status, Buffer &buffer)
 {
     const unsigned count = unsigned(bound.size());
     if (count == 0)
         return nullptr;
-    enum Kind { Integer, Double, Boolean, Date, Timestamp, Text };
     std::vector<QByteArray> texts(count);
-    std::vector<std::pair<int, unsigned>> signature(count);
+    std::vector<std::pair<InputKind, unsigned>> signature(count);
     for (unsigned i = 0; i < count; ++i) {
         const QVariant &v = bound[i];
-        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Long:
-            signature[i] = {Integer, 0};
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            signature[i] = {Double, 0};
-            break;
-        case QMetaType::Bool:
-            signature[i] = {Boolean, 0};
-            break;
-        case QMetaType::QDate:
-            signature[i] = {Date, 0};
-            break;
-        case QMetaType::QDateTime:
-            signature[i] = {Timestamp, 0};
-            break;
-        default:
-            texts[i] = v.isNull() ? QByteArray() : v.toString().toUtf8();
-            requireTextFits(i, texts[i]);
-            // At least the parameter's declared length, so that texts of other lengths reuse it.
-            signature[i] = {Text, qMax(qMax(1u, declaredLength[i]), unsigned(texts[i].size()))};
-            break;
-        }
+        signature[i] = {inputKindOf(v), 0};
+        if (signature[i].first != InputKind::Text)
+            continue;
+        texts[i] = v.isNull() ? QByteArray() : v.toString().toUtf8();
+        requireTextFits(i, texts[i]);
+        // At least the parameter's declared length, so that texts of other lengths reuse it.
+        signature[i].second = qMax(qMax(1u, declaredLength[i]), unsigned(texts[i].size()));
     }
     if (!inputMeta || signature != inputSignature) {
-        Firebird::IMetadataBuilder *builder = fb::master()->getMetadataBuilder(&status, count);
-        status.check();
-        for (unsigned i = 0; i < count; ++i) {
-            switch (signature[i].first) {
-            case Integer:
-                builder->setType(&status, i, SQL_INT64 + 1);
-                builder->setLength(&status, i, sizeof(ISC_INT64));
-                builder->setScale(&status, i, 0);
-                break;
-            case Double:
-                builder->setType(&status, i, SQL_DOUBLE + 1);
-                builder->setLength(&status, i, sizeof(double));
-                break;
-            case Boolean:
-                builder->setType(&status, i, SQL_BOOLEAN + 1);
-                builder->setLength(&status, i, 1);
-                break;
-            case Date:
-                builder->setType(&status, i, SQL_TYPE_DATE + 1);
-                builder->setLength(&status, i, sizeof(ISC_DATE));
-                break;
-            case Timestamp:
-                builder->setType(&status, i, SQL_TIMESTAMP + 1);
-                builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
-                break;
-            default:
-                builder->setType(&status, i, SQL_VARYING + 1);
-                builder->setLength(&status, i, signature[i].second);
-                builder->setCharSet(&status, i, kUtf8);
-                break;
-            }
-            status.check();
-        }
-        Firebird::IMessageMetadata *built = builder->getMetadata(&status);
-        builder->release();
-        status.check();
-        if (inputMeta)
-            inputMeta->release();
-        inputMeta = built;
+        describeInput(status, signature);
         inputSignature = std::move(signature);
     }
-    Firebird::IMessageMetadata *meta = inputMeta;
+    Firebird::IMessageMetadata *meta = inputMeta.get();
     buffer.resize(meta->getMessageLength(&status));
     status.check();
     unsigned char *base = buffer.data();
@@ -378,33 +378,28 @@ Firebird::IMessageMetadata *Statement::Impl::buildInput(fb::Status &status, Buff
         if (v.isNull())
             continue;
         unsigned char *p = base + offset;
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Long: {
+        switch (inputSignature[i].first) {
+        case InputKind::Integer: {
             const ISC_INT64 x = v.toLongLong();
             std::memcpy(p, &x, sizeof x);
             break;
         }
-        case QMetaType::Double:
-        case QMetaType::Float: {
+        case InputKind::Double: {
             const double x = v.toDouble();
             std::memcpy(p, &x, sizeof x);
             break;
         }
-        case QMetaType::Bool:
+        case InputKind::Boolean:
             *p = v.toBool() ? 1 : 0;
             break;
-        case QMetaType::QDate: {
+        case InputKind::Date: {
             const QDate d = v.toDate();
             const ISC_DATE x =
                 fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
             std::memcpy(p, &x, sizeof x);
             break;
         }
-        case QMetaType::QDateTime: {
+        case InputKind::Timestamp: {
             const QDateTime dt = v.toDateTime();
             ISC_TIMESTAMP x;
             x.timestamp_date = fb::util()->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
@@ -415,7 +410,7 @@ Firebird::IMessageMetadata *Statement::Impl::buildInput(fb::Status &status, Buff
             std::memcpy(p, &x, sizeof x);
             break;
         }
-        default: {
+        case InputKind::Text: {
             const auto len = static_cast<unsigned short>(texts[i].size());
             std::memcpy(p, &len, sizeof len);
             std::memcpy(p + sizeof len, texts[i].constData(), len);
@@ -477,7 +472,7 @@ QVariant Statement::Impl::read(int column, Firebird::ITransaction *transaction) 
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
         fb::Status status;
-        Firebird::IBlob *blob = attachment->handle()->openBlob(&status, transaction, &id, 0, nullptr);
+        fb::Ref<Firebird::IBlob> blob(attachment->handle()->openBlob(&status, transaction, &id, 0, nullptr));
         status.check();
         QByteArray bytes;
         char chunk[16384];
@@ -491,7 +486,7 @@ QVariant Statement::Impl::read(int column, Firebird::ITransaction *transaction) 
             break;
         }
         fb::Status closeStatus;
-        blob->close(&closeStatus);
+        fb::endOrRelease(blob, true, closeStatus, [&](Firebird::IBlob *b) { b->close(&closeStatus); });
         status.check();
         if (f.subType == 1)
             return QString::fromUtf8(bytes);
@@ -506,7 +501,7 @@ int Statement::Impl::requireColumn(const QString &name) const
 {
     const auto it = columnByName.constFind(name.toUpper());
     if (it == columnByName.constEnd())
-        throw FbError(QStringLiteral("Column not found: %1").arg(name));
+        throw UsageError(QStringLiteral("Column not found: %1").arg(name));
     return it.value();
 }
 
@@ -516,11 +511,11 @@ void Statement::Impl::prepare(Transaction &transaction)
     attachmentAlive = attachment->aliveToken();
     fb::Status status;
     const QByteArray text = params.sql.toUtf8();
-    statement = attachment->handle()->prepare(&status, transaction.handle(), text.size(), text.constData(), 3,
-                                              Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    statement.reset(attachment->handle()->prepare(&status, transaction.handle(), text.size(), text.constData(),
+                                                  3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
     status.check();
     prepareOutput();
-    Firebird::IMessageMetadata *in = statement->getInputMetadata(&status);
+    const fb::Ref<Firebird::IMessageMetadata> in(statement->getInputMetadata(&status));
     status.check();
     declaredLength.assign(bound.size(), 0);
     const unsigned inCount = in->getCount(&status);
@@ -529,7 +524,6 @@ void Statement::Impl::prepare(Transaction &transaction)
         if (type == SQL_VARYING || type == SQL_TEXT)
             declaredLength[i] = in->getLength(&status, i);
     }
-    in->release();
     status.check();
 }
 
@@ -551,7 +545,7 @@ void Statement::prepareAgainIfDetached(Transaction &transaction)
 {
     // A statement kept by its user (a lookup prepared once per form) outlives an attachment that
     // ended when the server went away; on the new attachment it is prepared afresh.
-    if (d->attachmentAlive && *d->attachmentAlive)
+    if (d->alive())
         return;
     d->releaseHandles();
     d->prepare(transaction);
@@ -574,7 +568,7 @@ Statement &Statement::bind(const QString &name, const QVariant &value)
     const QString key = name.startsWith(u':') ? name.mid(1).toUpper() : name.toUpper();
     const auto it = d->positionsByName.constFind(key);
     if (it == d->positionsByName.constEnd())
-        throw FbError(QStringLiteral("The statement has no parameter :%1").arg(key));
+        throw UsageError(QStringLiteral("The statement has no parameter :%1").arg(key));
     for (int i : it.value())
         d->bound[size_t(i)] = value;
     return *this;
@@ -596,7 +590,7 @@ bool Statement::execute(Transaction &transaction)
     Firebird::IMessageMetadata *inMeta = d->buildInput(status, inBuffer);
     const bool hasOutput = !d->columns.isEmpty();
     d->statement->execute(&status, transaction.handle(), inMeta, inMeta ? inBuffer.data() : nullptr,
-                          hasOutput ? d->outMeta : nullptr, hasOutput ? d->outBuffer.data() : nullptr);
+                          hasOutput ? d->outMeta.get() : nullptr, hasOutput ? d->outBuffer.data() : nullptr);
     status.check();
     d->cursorTransaction = transaction.handle();
     d->hasRow = hasOutput;
@@ -611,8 +605,8 @@ void Statement::open(Transaction &transaction)
     fb::Status status;
     Buffer inBuffer;
     Firebird::IMessageMetadata *inMeta = d->buildInput(status, inBuffer);
-    d->cursor = d->statement->openCursor(&status, transaction.handle(), inMeta,
-                                         inMeta ? inBuffer.data() : nullptr, d->outMeta, 0);
+    d->cursor.reset(d->statement->openCursor(&status, transaction.handle(), inMeta,
+                                             inMeta ? inBuffer.data() : nullptr, d->outMeta.get(), 0));
     status.check();
     d->cursorTransaction = transaction.handle();
     d->hasRow = false;
@@ -622,7 +616,7 @@ bool Statement::next()
 {
     if (!d->cursor)
         return false;
-    if (!d->attachmentAlive || !*d->attachmentAlive) {
+    if (!d->alive()) {
         close();
         throw FbError(QStringLiteral("The connection of the statement has been closed"));
     }
@@ -639,22 +633,14 @@ void Statement::close()
 {
     if (!d->cursor)
         return;
-    Firebird::IResultSet *cursor = std::exchange(d->cursor, nullptr);
-    if (!d->attachmentAlive || !*d->attachmentAlive) {
-        cursor->release();
-        return;
-    }
     fb::Status status;
-    cursor->close(&status);
-    if ((&status)->getState() & Firebird::IStatus::STATE_ERRORS) {
-        cursor->release();
-        status.check();
-    }
+    fb::endOrRelease(d->cursor, d->alive(), status, [&](Firebird::IResultSet *cursor) { cursor->close(&status); });
+    status.check();
 }
 
 bool Statement::isOpen() const
 {
-    return d->cursor != nullptr;
+    return bool(d->cursor);
 }
 
 quint64 Statement::runCount() const
@@ -680,9 +666,9 @@ int Statement::columnIndex(const QString &name) const
 QVariant Statement::value(int column) const
 {
     if (!d->hasRow)
-        throw FbError(QStringLiteral("No current row"));
+        throw UsageError(QStringLiteral("No current row"));
     if (column < 0 || column >= d->columns.size())
-        throw FbError(QStringLiteral("Column %1 out of range").arg(column));
+        throw UsageError(QStringLiteral("Column %1 out of range").arg(column));
     return d->read(column, d->cursorTransaction);
 }
 

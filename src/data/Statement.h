@@ -47,7 +47,7 @@ public:
     QStringList parameterNames() const;
 
     // Binds a value to every position of the named parameter (case-insensitive). A null QVariant
-    // sends NULL. Throws FbError for a name the statement does not have.
+    // sends NULL. Throws UsageError for a name the statement does not have.
     Statement &bind(const QString &name, const QVariant &value);
     void clearBindings();
 
@@ -74,6 +74,7 @@ public:
     int columnIndex(const QString &name) const;
 
     // The current row. A NULL column is an invalid QVariant from value(), "" from text(), 0 from number().
+    // Reading with no current row, or a column the statement does not have, throws UsageError.
     QVariant value(int column) const;
     QVariant value(const QString &name) const;
     bool isNull(const QString &name) const;

@@ -1,8 +1,8 @@
 // Mapping Firebird columns onto the data set's field types.
 #include "data/StatementResult.h"
 
-#include "data/FbError.h"
 #include "data/Statement.h"
+#include "data/UsageError.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,7 +32,7 @@ StatementResult::~StatementResult()
 void StatementResult::checkOwnRun() const
 {
     if (m_statement.runCount() != m_run)
-        throw FbError(QStringLiteral("The statement of this result has been run again; its rows are gone"));
+        throw UsageError(QStringLiteral("The statement of this result has been run again; its rows are gone"));
 }
 
 int StatementResult::columnCount() const

@@ -3,47 +3,39 @@
 
 #include "data/Attachment.h"
 #include "data/FbClient.h"
+#include "data/UsageError.h"
 
 #include <utility>
+#include <vector>
 
 namespace data {
 
 namespace {
 
-Firebird::ITransaction *start(Attachment &attachment, TransactionKind kind)
+// The transaction parameter block of each kind.
+std::vector<unsigned char> parameterBlock(TransactionKind kind)
 {
-    fb::Status status;
-    Firebird::IXpbBuilder *tpb = fb::util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0);
-    status.check();
     switch (kind) {
     case TransactionKind::ReadWrite:
-        tpb->insertTag(&status, isc_tpb_write);
-        tpb->insertTag(&status, isc_tpb_read_committed);
-        tpb->insertTag(&status, isc_tpb_rec_version);
-        tpb->insertTag(&status, isc_tpb_wait);
-        break;
+        return {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
     case TransactionKind::ReadWriteNoWait:
-        tpb->insertTag(&status, isc_tpb_write);
-        tpb->insertTag(&status, isc_tpb_read_committed);
-        tpb->insertTag(&status, isc_tpb_rec_version);
-        tpb->insertTag(&status, isc_tpb_nowait);
-        break;
+        return {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
     case TransactionKind::ReadOnly:
-        tpb->insertTag(&status, isc_tpb_read);
-        tpb->insertTag(&status, isc_tpb_read_committed);
-        tpb->insertTag(&status, isc_tpb_rec_version);
-        tpb->insertTag(&status, isc_tpb_wait);
-        break;
+        return {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
     case TransactionKind::Snapshot:
-        tpb->insertTag(&status, isc_tpb_write);
-        tpb->insertTag(&status, isc_tpb_concurrency);
-        tpb->insertTag(&status, isc_tpb_wait);
-        break;
+        return {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
     }
-    status.check();
-    Firebird::ITransaction *handle = attachment.handle()->startTransaction(
-        &status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
-    tpb->dispose();
+    return {isc_tpb_version3};
+}
+
+fb::Ref<Firebird::ITransaction> start(Attachment &attachment, TransactionKind kind)
+{
+    if (!attachment.isOpen())
+        throw UsageError(QStringLiteral("A transaction cannot start on an attachment that is not open"));
+    const std::vector<unsigned char> tpb = parameterBlock(kind);
+    fb::Status status;
+    fb::Ref<Firebird::ITransaction> handle(
+        attachment.handle()->startTransaction(&status, unsigned(tpb.size()), tpb.data()));
     status.check();
     return handle;
 }
@@ -57,8 +49,8 @@ Transaction::Transaction(Attachment &attachment, TransactionKind kind)
 }
 
 Transaction::Transaction(Transaction &&other) noexcept
-    : m_attachment(other.m_attachment), m_kind(other.m_kind),
-      m_handle(std::exchange(other.m_handle, nullptr)), m_attachmentAlive(std::move(other.m_attachmentAlive))
+    : m_attachment(other.m_attachment), m_kind(other.m_kind), m_handle(std::move(other.m_handle)),
+      m_attachmentAlive(std::move(other.m_attachmentAlive))
 {
 }
 
@@ -78,25 +70,16 @@ void Transaction::commit()
     fb::Status status;
     m_handle->commit(&status);
     status.check(); // on failure the transaction is still active and rolls back at scope end
-    m_handle = nullptr;
+    m_handle.ended();
 }
 
 void Transaction::rollback()
 {
-    if (!m_handle)
-        return;
-    if (!m_attachmentAlive || !*m_attachmentAlive) {
-        // The attachment has ended and the server rolled the transaction back with it.
-        std::exchange(m_handle, nullptr)->release();
-        return;
-    }
+    // When the attachment has ended, the server rolled the transaction back with it.
     fb::Status status;
-    Firebird::ITransaction *handle = std::exchange(m_handle, nullptr);
-    handle->rollback(&status);
-    if ((&status)->getState() & Firebird::IStatus::STATE_ERRORS) {
-        handle->release();
-        status.check();
-    }
+    fb::endOrRelease(m_handle, m_attachmentAlive && *m_attachmentAlive, status,
+                     [&](Firebird::ITransaction *handle) { handle->rollback(&status); });
+    status.check();
 }
 
 } // namespace data

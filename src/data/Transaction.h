@@ -1,6 +1,8 @@
 // A transaction with an explicit parameter block. It rolls back when it ends without commit().
 #pragma once
 
+#include "data/FbRef.h"
+
 #include <memory>
 
 namespace Firebird {
@@ -26,6 +28,7 @@ enum class TransactionKind {
 class Transaction
 {
 public:
+    // Starts the transaction; throws UsageError when the attachment is not open.
     Transaction(Attachment &attachment, TransactionKind kind = TransactionKind::ReadWrite);
     Transaction(Transaction &&other) noexcept;
     Transaction &operator=(Transaction &&) = delete;
@@ -35,15 +38,15 @@ public:
 
     void commit();
     void rollback();
-    bool isActive() const { return m_handle != nullptr; }
+    bool isActive() const { return bool(m_handle); }
     TransactionKind kind() const { return m_kind; }
     Attachment &attachment() const { return *m_attachment; }
-    Firebird::ITransaction *handle() const { return m_handle; }
+    Firebird::ITransaction *handle() const { return m_handle.get(); }
 
 private:
     Attachment *m_attachment;
     TransactionKind m_kind;
-    Firebird::ITransaction *m_handle = nullptr;
+    fb::Ref<Firebird::ITransaction> m_handle;
     std::shared_ptr<const bool> m_attachmentAlive;
 };
 

@@ -2,8 +2,8 @@
 #include "data/WritingConnection.h"
 
 #include "data/ConnectionConfig.h"
-#include "data/FbError.h"
 #include "data/Statement.h"
+#include "data/UsageError.h"
 
 namespace data {
 
@@ -64,14 +64,14 @@ bool WritingConnection::isOpen() const
 Attachment &WritingConnection::attachment()
 {
     if (!m_attachment)
-        throw FbError(QStringLiteral("The writing connection is not open"));
+        throw UsageError(QStringLiteral("The writing connection is not open"));
     return *m_attachment;
 }
 
 void WritingConnection::startTransaction(int id)
 {
     if (inTransaction())
-        throw FbError(QStringLiteral("A transaction is already active on the writing connection"));
+        throw UsageError(QStringLiteral("A transaction is already active on the writing connection"));
     if (!m_attachment) {
         const ConnectionConfig config = ConnectionConfig::read(m_hostDir, m_name);
         m_attachment.emplace(Attachment::open(config.params));
@@ -83,7 +83,7 @@ void WritingConnection::startTransaction(int id)
 void WritingConnection::commit()
 {
     if (!inTransaction())
-        throw FbError(QStringLiteral("No transaction is active on the writing connection"));
+        throw UsageError(QStringLiteral("No transaction is active on the writing connection"));
     m_transaction->commit();
     m_transaction.reset();
     closeIfUnused();
@@ -112,7 +112,7 @@ bool WritingConnection::inTransaction() const
 Transaction &WritingConnection::transaction()
 {
     if (!inTransaction())
-        throw FbError(QStringLiteral("No transaction is active on the writing connection"));
+        throw UsageError(QStringLiteral("No transaction is active on the writing connection"));
     return *m_transaction;
 }
 

@@ -3,7 +3,7 @@
 
 #include "lines/HeaderFields.h"
 #include "lines/RoundToInt.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -40,11 +40,11 @@ void BillTotals::install()
     using platform::HandlerStage;
     m_bindings.clear();
     m_bindings.push_back(m_lines.afterPost().bind(HandlerStage::Follow,
-                                                  [this](platform::ClientDataSet &) { CDS_InstorageSubAfterPost(); }));
+                                                  [this](platform::ClientDataSet &) { recalcForPostedLine(); }));
     m_bindings.push_back(m_lines.afterDelete().bind(
-        HandlerStage::Follow, [this](platform::ClientDataSet &) { CDS_InstorageSubAfterDelete(); }));
+        HandlerStage::Follow, [this](platform::ClientDataSet &) { recalcForDeletedLine(); }));
     m_bindings.push_back(m_h->TAX_KIND->onValidate().bind(HandlerStage::Follow,
-                                                          [this](platform::Field &) { bsSkinDBRadioGroup2Change(); }));
+                                                          [this](platform::Field &) { recalcForTaxKind(); }));
 }
 
 int BillTotals::taxKindItem() const
@@ -109,19 +109,19 @@ void BillTotals::RecalcBillTotals()
         h.TOTAL_DISCOUNT->setAsFloat(0);
 }
 
-void BillTotals::CDS_InstorageSubAfterPost()
+void BillTotals::recalcForPostedLine()
 {
     RecalcBillTotals();
 }
 
-void BillTotals::CDS_InstorageSubAfterDelete()
+void BillTotals::recalcForDeletedLine()
 {
     // With the last line gone the sums are empty; the header keeps the totals it had.
     if (m_lines.recordCount() > 0)
         RecalcBillTotals();
 }
 
-void BillTotals::bsSkinDBRadioGroup2Change()
+void BillTotals::recalcForTaxKind()
 {
     if (m_listLoaded && m_listLoaded() && m_header.isEditing() && m_lines.isActive() &&
         m_lines.recordCount() > 0)

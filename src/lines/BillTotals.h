@@ -52,11 +52,11 @@ public:
     // selected only TFREE_AMT is set.
     void RecalcBillTotals();
 
-    void CDS_InstorageSubAfterPost();   // RecalcBillTotals
-    void CDS_InstorageSubAfterDelete(); // RecalcBillTotals while a line remains; else totals kept
+    void recalcForPostedLine();  // a line posted: RecalcBillTotals
+    void recalcForDeletedLine(); // a line deleted: RecalcBillTotals while one remains; else totals kept
     // The tax kind changed (the new TAX_KIND is being assigned): recomputes when the header list
     // is loaded, the header is being inserted or edited and the bill has a stored line.
-    void bsSkinDBRadioGroup2Change();
+    void recalcForTaxKind();
 
     // The bill post's last step, after every line was re-posted: an empty IDISCOUNT becomes 100,
     // then TOTAL_DISCOUNT and the unpaid amount are set. When a rounding of the last

@@ -1,7 +1,7 @@
 // The duplicate-product check of a bill's lines.
 #include "lines/DuplicateProductCheck.h"
 
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"

@@ -1,7 +1,7 @@
 // The line change guards.
 #include "lines/LineChangeGuards.h"
 
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/Prompter.h"
 
@@ -19,32 +19,15 @@ void LineChangeGuards::install()
 {
     using platform::HandlerStage;
     m_bindings.clear();
-    m_bindings.push_back(m_lines.beforeEdit().bind(HandlerStage::Checks,
-                                                   [this](platform::ClientDataSet &) { CDS_InstorageSubBeforeEdit(); }));
-    m_bindings.push_back(m_lines.beforeInsert().bind(
-        HandlerStage::Checks, [this](platform::ClientDataSet &) { CDS_InstorageSubBeforeInsert(); }));
-    m_bindings.push_back(m_lines.beforeDelete().bind(
-        HandlerStage::Checks, [this](platform::ClientDataSet &) { CDS_InstorageSubBeforeDelete(); }));
+    const auto guard = [this](platform::ClientDataSet &) { requireHeaderEditing(); };
+    m_bindings.push_back(m_lines.beforeEdit().bind(HandlerStage::Checks, guard));
+    m_bindings.push_back(m_lines.beforeInsert().bind(HandlerStage::Checks, guard));
+    m_bindings.push_back(m_lines.beforeDelete().bind(HandlerStage::Checks, guard));
 }
 
 QString LineChangeGuards::browsingMessage()
 {
     return QStringLiteral("請先進入修改模式...!");
-}
-
-void LineChangeGuards::CDS_InstorageSubBeforeEdit()
-{
-    requireHeaderEditing();
-}
-
-void LineChangeGuards::CDS_InstorageSubBeforeInsert()
-{
-    requireHeaderEditing();
-}
-
-void LineChangeGuards::CDS_InstorageSubBeforeDelete()
-{
-    requireHeaderEditing();
 }
 
 void LineChangeGuards::requireHeaderEditing()

@@ -33,12 +33,9 @@ public:
 
     static QString browsingMessage(); // "請先進入修改模式...!"
 
-    void CDS_InstorageSubBeforeEdit();
-    void CDS_InstorageSubBeforeInsert();
-    void CDS_InstorageSubBeforeDelete();
-
 private:
-    // Shows the warning and aborts unless the header is being inserted or edited.
+    // The one guard of all three: shows the warning and aborts unless the header is being
+    // inserted or edited.
     void requireHeaderEditing();
 
     platform::ClientDataSet &m_header;

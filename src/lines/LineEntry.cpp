@@ -5,6 +5,7 @@
 #include "lines/DuplicateProductCheck.h"
 #include "lines/ProductLookups.h"
 #include "lines/ProductResolver.h"
+#include "lines/ReturnLimits.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
 #include "records/BillDataSets.h"
@@ -23,6 +24,7 @@ LineEntry::LineEntry(data::BillDataSets &sets, const settings::BillSettings &set
     m_totals = std::make_unique<BillTotals>(
         sets.CDS_Instorage, sets.CDS_InstorageSub, *sets.SUB_Total(), *sets.SUB_TFREE(), settings,
         [&sets] { return sets.listLoaded(); }, prompter);
+    m_returnLimits = std::make_unique<ReturnLimits>(sets, view.showReturnFindings);
     m_resolver = std::make_unique<ProductResolver>(sets.CDS_Instorage, sets.CDS_InstorageSub, lookups,
                                                    settings, prompter, desktop, std::move(view));
     m_duplicates = std::make_unique<DuplicateProductCheck>(sets.CDS_InstorageSub, settings, prompter);
@@ -31,6 +33,7 @@ LineEntry::LineEntry(data::BillDataSets &sets, const settings::BillSettings &set
     m_totals->install();
     m_resolver->install();
     m_duplicates->install();
+    m_returnLimits->install();
 }
 
 LineEntry::~LineEntry() = default;

@@ -6,7 +6,9 @@
 // CDS_InstorageSub the field rules of TEMPPRODID, PROD_ID, V_QTY, V_PRICE, B_PRICE, U_DIS, V_UNIT,
 // STD_COST and STOCK_ID, OnNewRecord, BeforePost (the duplicate check at HandlerStage::Checks, so
 // before the post rule at HandlerStage::Rules), AfterPost and AfterDelete (the totals); on
-// CDS_Instorage the rule of TAX_KIND (the tax-kind change).
+// CDS_Instorage the rule of TAX_KIND (the tax-kind change). The return checks read the posted
+// line's figures at HandlerStage::Follow of BeforePost (after the post rule) and follow the line
+// list through a data link of their own.
 #pragma once
 
 #include "lines/LineRules.h"
@@ -34,6 +36,7 @@ class DuplicateProductCheck;
 class ProductLookups;
 class ProductMaintenance;
 class ProductResolver;
+class ReturnLimits;
 
 class LineEntry
 {
@@ -49,6 +52,7 @@ public:
     BillTotals &totals() { return *m_totals; }
     ProductResolver &resolver() { return *m_resolver; }
     ProductLookups &lookups() { return *m_lookups; }
+    ReturnLimits &returnLimits() { return *m_returnLimits; }
 
     void setDesktop(platform::Desktop &desktop);
     void setProductMaintenance(ProductMaintenance *maintenance);
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<BillTotals> m_totals;
     std::unique_ptr<ProductResolver> m_resolver;
     std::unique_ptr<DuplicateProductCheck> m_duplicates;
+    std::unique_ptr<ReturnLimits> m_returnLimits;
 };
 
 } // namespace lines

@@ -5,7 +5,7 @@
 #include "lines/LineFields.h"
 #include "lines/RoundToInt.h"
 #include "lines/UnitFactor.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
@@ -46,17 +46,17 @@ void LineRules::install()
             field->onValidate().bind(HandlerStage::Rules, [this, handler](Field &f) { (this->*handler)(f); }));
     };
     m_bindings.clear();
-    rule(m_l->V_QTY, &LineRules::CDS_InstorageSubV_QTYValidate);
-    rule(m_l->V_PRICE, &LineRules::CDS_InstorageSubV_PRICEValidate);
-    rule(m_l->B_PRICE, &LineRules::CDS_InstorageSubB_PRICEValidate);
-    rule(m_l->U_DIS, &LineRules::CDS_InstorageSubU_DISValidate);
-    rule(m_l->V_UNIT, &LineRules::CDS_InstorageSubV_UNITValidate);
-    rule(m_l->STD_COST, &LineRules::CDS_InstorageSubSTD_COSTValidate);
-    rule(m_l->STOCK_ID, &LineRules::CDS_InstorageSubSTOCK_IDValidate);
+    rule(m_l->V_QTY, &LineRules::amountFromQuantity);
+    rule(m_l->V_PRICE, &LineRules::amountFromPrice);
+    rule(m_l->B_PRICE, &LineRules::priceFromBasePrice);
+    rule(m_l->U_DIS, &LineRules::priceFromDiscount);
+    rule(m_l->V_UNIT, &LineRules::basePriceFromUnit);
+    rule(m_l->STD_COST, &LineRules::showCostRatio);
+    rule(m_l->STOCK_ID, &LineRules::checkWarehouse);
     m_bindings.push_back(
-        m_lines.onNewRecord().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageSubNewRecord(); }));
+        m_lines.onNewRecord().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { setNewLineDefaults(); }));
     m_bindings.push_back(
-        m_lines.beforePost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageSubBeforePost(); }));
+        m_lines.beforePost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { completeLine(); }));
 }
 
 bool LineRules::unitArithmetic() const
@@ -66,14 +66,14 @@ bool LineRules::unitArithmetic() const
 
 // --- Field rules ----------------------------------------------------------------------------------
 
-void LineRules::CDS_InstorageSubV_QTYValidate(platform::Field &field)
+void LineRules::amountFromQuantity(platform::Field &field)
 {
     if (!unitArithmetic())
         return;
     m_l->AMT->setAsFloat(field.asFloat() * m_l->V_PRICE->asFloat());
 }
 
-void LineRules::CDS_InstorageSubV_PRICEValidate(platform::Field &field)
+void LineRules::amountFromPrice(platform::Field &field)
 {
     if (!unitArithmetic())
         return;
@@ -88,17 +88,17 @@ void LineRules::setVPrice(double bPrice, double uDis)
     m_l->V_PRICE->setAsFloat(bPrice * uDis / 100);
 }
 
-void LineRules::CDS_InstorageSubB_PRICEValidate(platform::Field &field)
+void LineRules::priceFromBasePrice(platform::Field &field)
 {
     setVPrice(field.asFloat(), discountOrFull(*m_l->U_DIS));
 }
 
-void LineRules::CDS_InstorageSubU_DISValidate(platform::Field &field)
+void LineRules::priceFromDiscount(platform::Field &field)
 {
     setVPrice(m_l->B_PRICE->asFloat(), discountOrFull(field));
 }
 
-void LineRules::CDS_InstorageSubV_UNITValidate(platform::Field &field)
+void LineRules::basePriceFromUnit(platform::Field &field)
 {
     if (m_settings.PROD_CODE != 0)
         return;
@@ -108,14 +108,14 @@ void LineRules::CDS_InstorageSubV_UNITValidate(platform::Field &field)
         m_l->B_PRICE->setAsFloat(m_l->STD_COST->asFloat() * unit.factor());
 }
 
-void LineRules::CDS_InstorageSubSTD_COSTValidate(platform::Field &field)
+void LineRules::showCostRatio(platform::Field &field)
 {
     if (!unitArithmetic())
         return;
     m_l->DISCOUNT->setAsString(costRatioText(field.asFloat(), m_l->SALE_PRICE->asFloat()));
 }
 
-void LineRules::CDS_InstorageSubSTOCK_IDValidate(platform::Field &field)
+void LineRules::checkWarehouse(platform::Field &field)
 {
     const QString code = field.asString();
     if (code.isEmpty() || !m_warehouseExists(code)) {
@@ -126,7 +126,7 @@ void LineRules::CDS_InstorageSubSTOCK_IDValidate(platform::Field &field)
 
 // --- New line -------------------------------------------------------------------------------------
 
-void LineRules::CDS_InstorageSubNewRecord()
+void LineRules::setNewLineDefaults()
 {
     const QDateTime now = m_clock();
     m_l->MASTERBILLID->setValue(m_h->MASTERBILLID->value());
@@ -154,7 +154,7 @@ QString LineRules::keyInTime(const QDateTime &time)
 
 // --- Line post ------------------------------------------------------------------------------------
 
-void LineRules::CDS_InstorageSubBeforePost()
+void LineRules::completeLine()
 {
     postAmount();
     postBaseQuantities();

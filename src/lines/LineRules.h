@@ -55,23 +55,24 @@ public:
     void install();
 
     // --- Field rules (each sees the new value of its own field) --------------------------------
-    void CDS_InstorageSubV_QTYValidate(platform::Field &field);    // modes 0, 1: AMT
-    void CDS_InstorageSubV_PRICEValidate(platform::Field &field);  // modes 0, 1: AMT
-    void CDS_InstorageSubB_PRICEValidate(platform::Field &field);  // every mode: V_PRICE
-    void CDS_InstorageSubU_DISValidate(platform::Field &field);    // every mode: V_PRICE
-    void CDS_InstorageSubV_UNITValidate(platform::Field &field);   // mode 0: B_PRICE by the unit
-    void CDS_InstorageSubSTD_COSTValidate(platform::Field &field); // modes 0, 1: the cost-ratio text
-    // Every mode: refuses ("分倉代號輸入錯誤..!", platform::Abort) an empty or unknown warehouse.
-    void CDS_InstorageSubSTOCK_IDValidate(platform::Field &field);
+    void amountFromQuantity(platform::Field &field); // V_QTY, modes 0, 1: AMT
+    void amountFromPrice(platform::Field &field);    // V_PRICE, modes 0, 1: AMT
+    void priceFromBasePrice(platform::Field &field); // B_PRICE, every mode: V_PRICE
+    void priceFromDiscount(platform::Field &field);  // U_DIS, every mode: V_PRICE
+    void basePriceFromUnit(platform::Field &field);  // V_UNIT, mode 0: B_PRICE by the unit
+    void showCostRatio(platform::Field &field);      // STD_COST, modes 0, 1: the cost-ratio text
+    // STOCK_ID, every mode: refuses ("分倉代號輸入錯誤..!", platform::Abort) an empty or unknown
+    // warehouse.
+    void checkWarehouse(platform::Field &field);
 
     // --- New line and line post ----------------------------------------------------------------
     // The new line's defaults, from the header and the settings, in the order their rules need.
-    void CDS_InstorageSubNewRecord();
+    void setNewLineDefaults();
     // The post rule: amount, base quantities and cost, margin, stock left, tax-free amount. Under
     // TOTAL_KIND 1 an empty quantity or unit price refuses the post with a warning naming the
     // empty field (platform::Abort); the line stays in editing with its entries. So does an
     // amount that rounds outside the 32-bit range, which RoundToInt would store as 0.
-    void CDS_InstorageSubBeforePost();
+    void completeLine();
 
     // --- Bill post -----------------------------------------------------------------------------
     // The net cost step for the line being re-posted (in edit state), with the header's tax-kind

@@ -4,7 +4,7 @@
 #include "lines/HeaderFields.h"
 #include "lines/LineFields.h"
 #include "lines/ProductMaintenance.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Desktop.h"
@@ -42,9 +42,9 @@ void ProductResolver::install()
     using platform::HandlerStage;
     m_bindings.clear();
     m_bindings.push_back(m_l->TEMPPRODID->onValidate().bind(
-        HandlerStage::Rules, [this](Field &f) { CDS_InstorageSubTEMPPRODIDValidate(f); }));
+        HandlerStage::Rules, [this](Field &f) { resolveCode(f); }));
     m_bindings.push_back(
-        m_l->PROD_ID->onValidate().bind(HandlerStage::Rules, [this](Field &f) { CDS_InstorageSubPROD_IDValidate(f); }));
+        m_l->PROD_ID->onValidate().bind(HandlerStage::Rules, [this](Field &f) { checkProduct(f); }));
 }
 
 ProductLookups::CodeColumn ProductResolver::codeColumn() const
@@ -66,7 +66,7 @@ int ProductResolver::priceFlag() const
 
 // --- Code rule ------------------------------------------------------------------------------------
 
-void ProductResolver::CDS_InstorageSubTEMPPRODIDValidate(platform::Field &field)
+void ProductResolver::resolveCode(platform::Field &field)
 {
     resolve(field, field.asString());
 }
@@ -212,7 +212,7 @@ void ProductResolver::priceSteps(const QString &code)
 
 // --- Product rule ---------------------------------------------------------------------------------
 
-void ProductResolver::CDS_InstorageSubPROD_IDValidate(platform::Field &field)
+void ProductResolver::checkProduct(platform::Field &field)
 {
     const QString prodId = field.asString();
     const QString supplier = m_h->PROVIDER_ID->asString();

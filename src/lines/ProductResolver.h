@@ -56,12 +56,12 @@ public:
     // agreeing to the offer ends the rule with the error "Unable to Load DLL".
     void setProductMaintenance(ProductMaintenance *maintenance) { m_maintenance = maintenance; }
 
-    // The code rule. Refusals (platform::Abort after the message) leave TEMPPRODID as it was;
-    // fields written before the refusal keep their new values.
-    void CDS_InstorageSubTEMPPRODIDValidate(platform::Field &field);
-    // The product rule: the supplier history check (IBKCHK 0), the main-supplier check
+    // The code rule of TEMPPRODID. Refusals (platform::Abort after the message) leave TEMPPRODID
+    // as it was; fields written before the refusal keep their new values.
+    void resolveCode(platform::Field &field);
+    // The product rule of PROD_ID: the supplier history check (IBKCHK 0), the main-supplier check
     // (PD_FAC_CHK 1 warns, 2 refuses) and, in unit modes 0 and 1, the product's fields.
-    void CDS_InstorageSubPROD_IDValidate(platform::Field &field);
+    void checkProduct(platform::Field &field);
 
     // The unit name that belongs to the code matched last: the base unit, or a pack's name.
     QString matchedUnit() const { return m_matchedUnit; }

@@ -2,6 +2,7 @@
 #include "module/DrovemarleExports.h"
 #include "module/FormLauncher.h"
 #include "module/ModuleState.h"
+#include "platform/core/Abort.h"
 
 #include <exception>
 
@@ -17,6 +18,9 @@ template <typename Result, typename Body> Result guarded(Result failure, Body bo
     state().lastError.clear();
     try {
         return body();
+    } catch (const platform::Abort &) {
+        // A rule has told the user why; the host learns only that the call did not complete.
+        state().lastError = platform::Abort::text();
     } catch (const std::exception &e) {
         state().lastError = e.what();
     } catch (...) {

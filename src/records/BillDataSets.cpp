@@ -41,16 +41,15 @@ BillDataSets::BillDataSets(BrowsingConnection &browsing, std::function<bool()> l
         m_bindings.push_back(
             event.bind(platform::HandlerStage::Records, [this, handler](platform::ClientDataSet &) { (this->*handler)(); }));
     };
-    bind(CDS_Instorage.beforeRefresh(), &BillDataSets::CDS_InstorageBeforeRefresh);
-    bind(CDS_Instorage.afterRefresh(), &BillDataSets::CDS_InstorageAfterRefresh);
-    bind(CDS_Instorage.afterOpen(), &BillDataSets::CDS_InstorageAfterOpen);
-    bind(CDS_Instorage.afterScroll(), &BillDataSets::CDS_InstorageAfterScroll);
-    bind(CDS_Instorage.afterInsert(), &BillDataSets::CDS_InstorageAfterInsert);
-    bind(CDS_Instorage.afterEdit(), &BillDataSets::CDS_InstorageAfterEdit);
-    bind(CDS_Instorage.beforeCancel(), &BillDataSets::CDS_InstorageBeforeCancel);
-    bind(CDS_Instorage.afterCancel(), &BillDataSets::CDS_InstorageAfterCancel);
-    bind(CDS_Instorage.afterDelete(), &BillDataSets::CDS_InstorageAfterDelete);
-    bind(CDS_InstorageSub.onCalcFields(), &BillDataSets::CDS_InstorageSubCalcFields);
+    bind(CDS_Instorage.beforeRefresh(), &BillDataSets::noteLineLoadsBeforeRefresh);
+    bind(CDS_Instorage.afterRefresh(), &BillDataSets::reloadLinesAfterRefresh);
+    bind(CDS_Instorage.afterOpen(), &BillDataSets::loadLinesOfOpenedList);
+    bind(CDS_Instorage.afterScroll(), &BillDataSets::loadLinesOfCurrentHeader);
+    bind(CDS_Instorage.afterInsert(), &BillDataSets::markNewBill);
+    bind(CDS_Instorage.afterEdit(), &BillDataSets::markStoredBill);
+    bind(CDS_Instorage.beforeCancel(), &BillDataSets::noteCancelledInsert);
+    bind(CDS_Instorage.afterCancel(), &BillDataSets::restoreLines);
+    bind(CDS_InstorageSub.onCalcFields(), &BillDataSets::setLinePosition);
 }
 
 BillDataSets::~BillDataSets()
@@ -286,23 +285,18 @@ void BillDataSets::openHeadersOfPeriod(const QString &billKind, const QString &p
                 true);
 }
 
-void BillDataSets::CDS_InstorageAfterOpen()
+void BillDataSets::loadLinesOfOpenedList()
 {
     loadLinesOfCurrentHeader();
     m_listLoaded = true;
 }
 
-void BillDataSets::CDS_InstorageAfterScroll()
-{
-    loadLinesOfCurrentHeader();
-}
-
-void BillDataSets::CDS_InstorageBeforeRefresh()
+void BillDataSets::noteLineLoadsBeforeRefresh()
 {
     m_lineLoadsAtRefresh = m_lineLoads;
 }
 
-void BillDataSets::CDS_InstorageAfterRefresh()
+void BillDataSets::reloadLinesAfterRefresh()
 {
     // Another bill became current: its scroll loaded its lines. The same bill: its lines are
     // read again too, as another workstation may have saved it meanwhile.
@@ -310,12 +304,12 @@ void BillDataSets::CDS_InstorageAfterRefresh()
         loadLinesOfCurrentHeader();
 }
 
-void BillDataSets::CDS_InstorageBeforeCancel()
+void BillDataSets::noteCancelledInsert()
 {
     m_cancellingInsert = CDS_Instorage.state() == platform::DataSetState::Insert;
 }
 
-void BillDataSets::CDS_InstorageAfterCancel()
+void BillDataSets::restoreLines()
 {
     const bool wasInsert = std::exchange(m_cancellingInsert, false);
     if (wasInsert) {
@@ -352,7 +346,7 @@ void BillDataSets::takeLineSnapshot()
     ++m_snapshotGeneration;
 }
 
-void BillDataSets::CDS_InstorageSubCalcFields()
+void BillDataSets::setLinePosition()
 {
     CDS_InstorageSub.fieldByName(QStringLiteral("RECID"))->setAsInteger(CDS_InstorageSub.recNo());
 }

@@ -119,29 +119,29 @@ public:
     // ("YYYY/MM"), newest number first.
     void openHeadersOfPeriod(const QString &billKind, const QString &period);
 
-    // --- The handlers of the header list belonging to the records ----------------------------
-    void CDS_InstorageAfterOpen();
-    void CDS_InstorageAfterScroll();
-    void CDS_InstorageAfterInsert() { m_newBill = 1; }
-    void CDS_InstorageAfterEdit() { m_newBill = 0; }
+    // --- What the records do on the header list's events (bound at construction) -------------
+    // After the list opens (the lines of its current bill, then listLoaded) and after a scroll
+    // (loadLinesOfCurrentHeader).
+    void loadLinesOfOpenedList();
+    void markNewBill() { m_newBill = 1; }
+    void markStoredBill() { m_newBill = 0; }
     // Restores the line list as it was last loaded (every line change since is discarded). A
     // cancelled new bill makes the header it stood before current again, so its lines are loaded
     // (the scroll a cancelled insert implies).
-    void CDS_InstorageBeforeCancel();
-    void CDS_InstorageAfterCancel();
-    void CDS_InstorageAfterDelete() {}
+    void noteCancelledInsert();
+    void restoreLines();
     // A re-read of the header list ("更新", the accounting-date change) ends with the lines of
     // the bill then current read again, once: by the scroll when another bill became current,
     // here when it is the same bill.
-    void CDS_InstorageBeforeRefresh();
-    void CDS_InstorageAfterRefresh();
+    void noteLineLoadsBeforeRefresh();
+    void reloadLinesAfterRefresh();
 
     // Loads the lines of the current header (its MASTERBILLID, "WAIT" for a new one, "" for an
     // empty list) in KEYINTIME order, with an empty change log; takes the line snapshot when
     // wanted. On a database error the line list stays closed and the error propagates.
     void loadLinesOfCurrentHeader();
     // RECID: the line's 1-based position in the line list's current order.
-    void CDS_InstorageSubCalcFields();
+    void setLinePosition();
 
     // The bills known to be stored, with their header's record version: filled by every read of
     // the header list (from the column StoredBillVersions::columnName() when the statement has

@@ -11,6 +11,7 @@ namespace {
 const QString kPidClass = QStringLiteral("PID_CLASS");
 const QString kAccCheck = QStringLiteral("acc_check");
 const QString kSubgridIndex = QStringLiteral("SUBGRID_INDEX");
+const QString kReturnConfirm = QStringLiteral("RETURN_CONFIRM");
 } // namespace
 
 QString BillIni::fileName()
@@ -35,6 +36,7 @@ BillFormChoices BillIni::read(const QString &hostDir, const QString &formName, i
     BillFormChoices choices;
     choices.pidClass = entry(kPidClass, QStringLiteral("the product-code group"), kProductCodeEntries - 1, 0);
     choices.accCheck = ini.readBool(section, kAccCheck, false);
+    choices.returnConfirm = ini.readBool(section, kReturnConfirm, false);
     choices.subgridIndex = entry(kSubgridIndex, QStringLiteral("the last-input-column box"),
                                  defaultSubgridIndex, defaultSubgridIndex);
     return choices;
@@ -47,6 +49,7 @@ void BillIni::write(const QString &hostDir, const QString &formName, const BillF
     ini.writeInteger(section, kPidClass, choices.pidClass);
     ini.writeInteger(section, kSubgridIndex, choices.subgridIndex);
     ini.writeBool(section, kAccCheck, choices.accCheck);
+    ini.writeBool(section, kReturnConfirm, choices.returnConfirm);
     ini.save();
 }
 

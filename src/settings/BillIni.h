@@ -14,6 +14,9 @@ struct BillFormChoices
     int pidClass = 0;      // PID_CLASS: selected entry of the product-code group
     bool accCheck = false; // acc_check: tick of the accounting-link box (1/0)
     int subgridIndex = -1; // SUBGRID_INDEX: selected entry of the last-input-column box
+    // RETURN_CONFIRM (1/0): a bill with a line beyond the return limits is saved only after a
+    // question listing those lines. No control shows it; the store sets it in the file.
+    bool returnConfirm = false;
 };
 
 class BillIni
@@ -22,15 +25,15 @@ public:
     static QString fileName(); // "Bill.ini"
     // "FormDrovemarle" gives "FormDrovemarleBk".
     static QString sectionOf(const QString &formName);
-    // The three keys of the section; the defaults when absent: PID_CLASS 0, acc_check false,
-    // SUBGRID_INDEX defaultSubgridIndex (the number of grid columns minus 1). A PID_CLASS that is
-    // no entry of the product-code group's four, or a SUBGRID_INDEX that is no column of the grid
-    // (-1, nothing selected, is one), is named in problems and gives the default.
+    // The keys of the section; the defaults when absent: PID_CLASS 0, acc_check false,
+    // RETURN_CONFIRM false, SUBGRID_INDEX defaultSubgridIndex (the number of grid columns minus 1).
+    // A PID_CLASS that is no entry of the product-code group's four, or a SUBGRID_INDEX that is no
+    // column of the grid (-1, nothing selected, is one), is named in problems and gives the default.
     static BillFormChoices read(const QString &hostDir, const QString &formName, int defaultSubgridIndex,
                                 SettingProblems *problems = nullptr);
     static constexpr int kProductCodeEntries = 4;
-    // Writes the three keys into the section, creating the file, the section or a key when absent.
-    // The file is shared with the suite's other bill forms: every byte but the three values stays
+    // Writes the four keys into the section, creating the file, the section or a key when absent.
+    // The file is shared with the suite's other bill forms: every byte but the four values stays
     // as it was (platform::IniFile::save). Throws platform::FileError when the file cannot be read
     // or written; the old file is then intact.
     static void write(const QString &hostDir, const QString &formName, const BillFormChoices &choices);

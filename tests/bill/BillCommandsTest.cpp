@@ -80,7 +80,7 @@ TEST_F(BillCommandsTest, CopyOfAThreeLineBillPostsAsANewBillAndLeavesTheSourceAl
     const QList<QVariantMap> sourceLines = storedLines(source);
     ASSERT_EQ(sourceLines.size(), 3);
 
-    m_commands->bsSkinButton2Click();
+    m_commands->copyBill();
     EXPECT_EQ(header().state(), platform::DataSetState::Insert);
     EXPECT_EQ(field("MASTERBILLID"), QStringLiteral("WAIT"));
     EXPECT_EQ(field("PROVIDER_ID"), provider);
@@ -120,12 +120,12 @@ TEST_F(BillCommandsTest, AccountingDateChangeWritesOnlyAfterYesAndReloads)
     s().setHeader(QStringLiteral("NOTE"), QStringLiteral("not saved"));
 
     s().prompter.queueConfirm(false);
-    m_commands->SpeedButton5Click(QStringLiteral("2006/04/30"));
+    m_commands->changeAccountingDate(QStringLiteral("2006/04/30"));
     EXPECT_EQ(stored("ACC_DATE", billId).toString(), before);
     EXPECT_EQ(header().state(), platform::DataSetState::Edit); // nothing happened
 
     s().prompter.queueConfirm(true);
-    m_commands->SpeedButton5Click(QStringLiteral("2006/04/30"));
+    m_commands->changeAccountingDate(QStringLiteral("2006/04/30"));
     EXPECT_EQ(s().prompter.texts(),
               (QStringList{BillCommands::accountingDateQuestion(), BillCommands::accountingDateQuestion()}));
     EXPECT_EQ(stored("ACC_DATE", billId).toString(), QStringLiteral("2006/04/30"));
@@ -152,7 +152,7 @@ TEST_F(BillCommandsTest, AccountingDateChangeStaysOnItsBillWhileAnotherStationAd
         other.addLine({QStringLiteral("P9"), 1.0, 10.0});
         ASSERT_TRUE(other.post());
         s().prompter.queueConfirm(true);
-        m_commands->SpeedButton5Click(QString::fromLatin1(date));
+        m_commands->changeAccountingDate(QString::fromLatin1(date));
         EXPECT_EQ(stored("ACC_DATE", older).toString(), QLatin1String(date));
         EXPECT_EQ(field("MASTERBILLID"), older) << date;
         EXPECT_EQ(field("ACC_DATE"), QLatin1String(date));
@@ -162,7 +162,7 @@ TEST_F(BillCommandsTest, AccountingDateChangeStaysOnItsBillWhileAnotherStationAd
 
     // A picker text that is no date: refused before the question, nothing written.
     s().prompter.clear();
-    EXPECT_THROW(m_commands->SpeedButton5Click(QStringLiteral("2006/ 6/  ")), platform::DataSetError);
+    EXPECT_THROW(m_commands->changeAccountingDate(QStringLiteral("2006/ 6/  ")), platform::DataSetError);
     EXPECT_TRUE(s().prompter.messages().isEmpty());
     EXPECT_EQ(stored("ACC_DATE", older).toString(), QStringLiteral("2006/05/31"));
 }
@@ -175,7 +175,7 @@ TEST_F(BillCommandsTest, JumpFindsABillOfAnotherKind)
                {{QStringLiteral("B"), billId}});
     s().prompter.queueInput(billId);
     int fallbacks = 0;
-    m_commands->SpeedButton3Click([&] { ++fallbacks; });
+    m_commands->jumpToBill([&] { ++fallbacks; });
     EXPECT_EQ(fallbacks, 0);
     ASSERT_EQ(header().recordCount(), 1);
     EXPECT_EQ(field("MASTERBILLID"), billId);
@@ -194,7 +194,7 @@ TEST_F(BillCommandsTest, JumpWithoutABillWarnsAndFallsBackToThePeriod)
     for (const QString &answer : {QString(), QStringLiteral("NO-SUCH-BILL")}) {
         s().prompter.clear();
         s().prompter.queueInput(answer);
-        m_commands->SpeedButton3Click([&] { periodQuery(QStringLiteral("2006/04")); });
+        m_commands->jumpToBill([&] { periodQuery(QStringLiteral("2006/04")); });
         EXPECT_EQ(s().prompter.last(), BillCommands::billNotFoundMessage()) << answer.toStdString();
         EXPECT_EQ(s().prompter.messages().last().kind, ScriptedPrompter::Kind::Warning);
         ASSERT_EQ(header().recordCount(), 1) << answer.toStdString();

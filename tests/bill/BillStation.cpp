@@ -3,7 +3,7 @@
 
 #include "data/BrowsingConnection.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "records/BillDataSets.h"

@@ -10,7 +10,7 @@
 #include "TestPaths.h"
 #include "data/FbError.h"
 #include "data/WritingConnection.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
@@ -357,15 +357,15 @@ TEST_F(ChangeGuardsTest, NewBillDateBeforeTheNewBillClosingIsRefusedOnLeavingThe
     m_db->exec(QStringLiteral("CREATE TABLE BKDEP20070101 (X INTEGER)"));
     select(QStringLiteral("2006/03/30"));
     // Browsing: no test at all.
-    EXPECT_NO_THROW(m_guards->bsSkinDBDateEdit1Exit(QDate(2006, 3, 1)));
+    EXPECT_NO_THROW(m_guards->checkNewBillDate(QDate(2006, 3, 1)));
 
     s().newBill(QStringLiteral("2006/03/30"));
-    EXPECT_THROW(m_guards->bsSkinDBDateEdit1Exit(QDate(2006, 3, 30)), platform::Abort);
+    EXPECT_THROW(m_guards->checkNewBillDate(QDate(2006, 3, 30)), platform::Abort);
     EXPECT_EQ(s().prompter.last(), ChangeGuards::editClosedMessage());
     s().prompter.clear();
     // The day itself passes, and neither the period closing nor the cost closing is asked here.
     m_db->exec(kCost0315);
-    EXPECT_NO_THROW(m_guards->bsSkinDBDateEdit1Exit(QDate(2006, 3, 31)));
+    EXPECT_NO_THROW(m_guards->checkNewBillDate(QDate(2006, 3, 31)));
     EXPECT_TRUE(s().prompter.messages().isEmpty());
     EXPECT_EQ(header().state(), platform::DataSetState::Insert);
 }

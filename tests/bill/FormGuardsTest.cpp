@@ -8,7 +8,7 @@
 #include "bill/BillCommands.h"
 #include "bill/ChangeGuards.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"

@@ -12,7 +12,7 @@
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "platform/cdsfile/CdsFile.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/HostDirectory.h"

@@ -104,7 +104,7 @@ protected:
     {
         billform::DrovemarleFormLogic &logic = m_form->formLogic();
         for (headers().first(); !headers().eof(); headers().next()) {
-            logic.headerRules().wwDBLookupCombo1Exit();
+            logic.headerRules().offerSourceOrders();
             if (logic.viewState().sourceOrderItems().isEmpty()) {
                 QApplication::processEvents();
                 m_form->findChild<QComboBox *>(QStringLiteral("bsSkinDBComboBox2"))->hidePopup();

@@ -352,7 +352,7 @@ TEST_F(DrovemarleFormLogicTest, BillIniChoicesAreRestoredAndTheTickOnlyWithTheLi
     EXPECT_EQ(billIni(QStringLiteral("SUBGRID_INDEX")), QStringLiteral("9"));
 }
 
-TEST_F(DrovemarleFormLogicTest, CloseStepCreatesBillIniWithTheThreeKeysAndFreesTheForm)
+TEST_F(DrovemarleFormLogicTest, CloseStepCreatesBillIniWithItsKeysAndFreesTheForm)
 {
     auto form = makeForm();
     form->FormShow();
@@ -366,9 +366,10 @@ TEST_F(DrovemarleFormLogicTest, CloseStepCreatesBillIniWithTheThreeKeysAndFreesT
     EXPECT_EQ(billIni(QStringLiteral("PID_CLASS")), QStringLiteral("3"));
     EXPECT_EQ(billIni(QStringLiteral("SUBGRID_INDEX")), QStringLiteral("-1"));
     EXPECT_EQ(billIni(QStringLiteral("acc_check")), QStringLiteral("1"));
+    EXPECT_EQ(billIni(QStringLiteral("RETURN_CONFIRM")), QStringLiteral("0")) << "absent is off";
 }
 
-TEST_F(DrovemarleFormLogicTest, CloseStepChangesOnlyItsThreeKeysOfTheSharedBillIni)
+TEST_F(DrovemarleFormLogicTest, CloseStepChangesOnlyItsOwnKeysOfTheSharedBillIni)
 {
     // Another bill form's section as another program wrote it: CRLF, a UTF-8 value, a line
     // without "=", a repeated key; and this form's section with a key of its own.
@@ -392,7 +393,7 @@ TEST_F(DrovemarleFormLogicTest, CloseStepChangesOnlyItsThreeKeysOfTheSharedBillI
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), other + "[FormDrovemarleBk]\r\nPID_CLASS=3\r\nmine=\xb1\x48\r\n"
-                                      "SUBGRID_INDEX=4\r\nacc_check=1\r\n");
+                                      "SUBGRID_INDEX=4\r\nacc_check=1\r\nRETURN_CONFIRM=0\r\n");
 }
 
 TEST_F(DrovemarleFormLogicTest, CloseStepFreesTheFormAlsoWhenBillIniCannotBeWritten)

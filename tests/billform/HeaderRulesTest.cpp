@@ -11,7 +11,7 @@
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
 #include "records/BillDataSets.h"
@@ -308,7 +308,7 @@ TEST_F(HeaderRulesTest, OpenOrdersOfASupplierFillTheSourceOrderList)
     h("PROVIDER_ID").setAsString(QStringLiteral("T25"));
     QSignalSpy focus(logic.get(), &billform::DrovemarleFormLogic::focusRequested);
     QSignalSpy dropDown(logic.get(), &billform::DrovemarleFormLogic::dropDownRequested);
-    rules().wwDBLookupCombo1Exit();
+    rules().offerSourceOrders();
     EXPECT_EQ(view().sourceOrderItems(), (QStringList{QStringLiteral("TB0001"), QStringLiteral("TB0002")}));
     ASSERT_EQ(focus.count(), 1);
     EXPECT_EQ(focus.at(0).at(0).toString(), QStringLiteral("bsSkinDBComboBox2"));
@@ -316,13 +316,13 @@ TEST_F(HeaderRulesTest, OpenOrdersOfASupplierFillTheSourceOrderList)
     EXPECT_EQ(dropDown.at(0).at(0).toString(), QStringLiteral("bsSkinDBComboBox2"));
 
     h("PROVIDER_ID").setAsString(QStringLiteral("T00"));
-    rules().wwDBLookupCombo1Exit();
+    rules().offerSourceOrders();
     EXPECT_TRUE(view().sourceOrderItems().isEmpty()) << "disabled and received orders are not open";
     EXPECT_EQ(focus.count(), 1);
     EXPECT_EQ(dropDown.count(), 1);
 
     headers().cancel();
-    rules().wwDBLookupCombo1Exit(); // browsing: the list follows the stored bill's supplier
+    rules().offerSourceOrders(); // browsing: the list follows the stored bill's supplier
     EXPECT_EQ(headers().state(), DataSetState::Browse);
 }
 
@@ -355,7 +355,7 @@ TEST_F(HeaderRulesTest, OrderListDropsOncePerSupplierOfABill)
             newHeader();
         }
         h("PROVIDER_ID").setAsString(QString::fromLatin1(step.supplier));
-        rules().wwDBLookupCombo1Exit();
+        rules().offerSourceOrders();
         EXPECT_EQ(view().sourceOrderItems().size(), 1) << "the list is filled every time";
         EXPECT_EQ(dropDown.count(), step.dropsAfter);
         EXPECT_TRUE(!focus.isEmpty() && focus.last().at(0).toString() == QStringLiteral("bsSkinDBComboBox2"));
@@ -437,7 +437,7 @@ TEST_F(HeaderRulesTest, BillDateEntrySetsTheAccountingDateOnlyForANewHeader)
 {
     newHeader();
     view().setMaskEdit1Text(QStringLiteral("2026/ 3/ 9"));
-    rules().MaskEdit1Exit();
+    rules().takeTypedDate();
     EXPECT_EQ(hs("ACC_DATE"), QStringLiteral("2026/03/09"));
     EXPECT_EQ(hs("BILL_DATE"), kToday) << "the typed date reaches BILL_DATE only when saving";
     headers().cancel();
@@ -447,12 +447,12 @@ TEST_F(HeaderRulesTest, BillDateEntrySetsTheAccountingDateOnlyForANewHeader)
     EXPECT_EQ(view().maskEdit1Text(), kToday) << "browsing shows the bill's date";
     headers().edit();
     view().setMaskEdit1Text(QStringLiteral("2026/03/09"));
-    rules().MaskEdit1Exit();
+    rules().takeTypedDate();
     EXPECT_EQ(hs("ACC_DATE"), stored);
     headers().cancel();
 
     // The calendar button: a browsing bill goes into edit state and both boxes take the date.
-    rules().bsSkinDBDateEdit1Change(QDate(2026, 11, 5));
+    rules().takePickedDate(QDate(2026, 11, 5));
     EXPECT_EQ(headers().state(), DataSetState::Edit);
     EXPECT_EQ(view().maskEdit1Text(), QStringLiteral("2026/11/05"));
     EXPECT_EQ(hs("ACC_DATE"), QStringLiteral("2026/11/05"));
@@ -535,9 +535,9 @@ TEST_F(HeaderRulesTest, LookupListsOpenBeforeTheyDropDown)
         platform::ClientDataSet &list;
         void (HeaderRules::*handler)();
     } boxes[] = {
-        {sets.CDS_Provider, &HeaderRules::wwDBLookupCombo1BeforeDropDown},
-        {sets.CDS_Employee, &HeaderRules::wwDBLookupCombo3BeforeDropDown},
-        {sets.CDS_AccDep, &HeaderRules::wwDBLookupCombo2BeforeDropDown},
+        {sets.CDS_Provider, &HeaderRules::openSupplierList},
+        {sets.CDS_Employee, &HeaderRules::openBuyerList},
+        {sets.CDS_AccDep, &HeaderRules::openDepartmentList},
     };
     for (const auto &box : boxes) {
         box.list.close();
@@ -554,7 +554,7 @@ TEST_F(HeaderRulesTest, SupplierSearchAndProjectPicker)
     logic->dataSets().CDS_PROJ.open();
     newHeader();
     dialogs.answerConfirm(QStringLiteral("PROVIDER_ID"), QStringLiteral("T00"));
-    rules().wwDBLookupCombo1DblClick();
+    rules().searchSupplier();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].tableName, QStringLiteral("PROVIDER"));
     EXPECT_EQ(dialogs.shown()[0].searchSourceDataSetName, QStringLiteral("CDS_FAC2"));
@@ -562,7 +562,7 @@ TEST_F(HeaderRulesTest, SupplierSearchAndProjectPicker)
     EXPECT_EQ(h("IDISCOUNT").asFloat(), 95) << "the pick runs the supplier check";
 
     dialogs.answerCancel();
-    rules().wwDBLookupCombo1DblClick();
+    rules().searchSupplier();
     EXPECT_EQ(hs("PROVIDER_ID"), QStringLiteral("T00"));
 
     dialogs.answerConfirm(QStringLiteral("PROJ_ID"), QStringLiteral("PJ1"));

@@ -13,7 +13,7 @@
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "platform/cdsfile/CdsFile.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
 #include "records/BillDataSets.h"

@@ -137,6 +137,23 @@ TEST_F(DrovemarleHeaderWidgetsTest, TypedBillDateBecomesTheAccountingDateOnLeavi
     EXPECT_EQ(m_prompter.texts(), QStringList());
 }
 
+// A control's own message reaches the form's prompter: the bill date left half typed is refused
+// there, and the keyboard stays in the date for the clerk to finish it.
+TEST_F(DrovemarleHeaderWidgetsTest, AHalfTypedBillDateIsRefusedThroughTheFormsPrompter)
+{
+    const QString before = header("ACC_DATE");
+    auto *date = control<QLineEdit>("MaskEdit1");
+    date->selectAll();
+    press(Qt::Key_Delete);
+    type(QStringLiteral("200"));
+    press(Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(m_prompter.texts(),
+              QStringList{QStringLiteral("「200_/__/__」輸入不完整,請填滿每一位,或按 Esc 放棄修改")});
+    EXPECT_EQ(focused(), QStringLiteral("MaskEdit1"));
+    EXPECT_EQ(header("ACC_DATE"), before) << "nothing taken from a half-typed date";
+}
+
 TEST_F(DrovemarleHeaderWidgetsTest, TypedSupplierShowsItsNameAndClosingDay)
 {
     struct Case

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -207,6 +208,27 @@ TEST_F(KeyboardXvfbTest, RadioGroupsActOnTheClickAndTheArrowKey)
     EXPECT_EQ(header("FR_FLAG")->asString(), QStringLiteral("指寄"));
     EXPECT_TRUE(receiver->isEnabled()) << "the receiver boxes open on the click";
     EXPECT_EQ(m_boxes.texts, QStringList());
+}
+
+// A control's own refusal, shown by the form's real box: the half-typed bill date is refused over
+// the form, and once the box is answered the keyboard is back in the date.
+TEST_F(KeyboardXvfbTest, AHalfTypedBillDateIsRefusedInARealBoxAndTheKeyboardStaysInTheDate)
+{
+    newBill();
+    auto *date = control<QLineEdit>("MaskEdit1");
+    ASSERT_TRUE(date);
+    date->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    date->selectAll();
+    key(Qt::Key_Delete);
+    type(QStringLiteral("200"));
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_boxes.texts.isEmpty(); }, 2000)) << "no box came up";
+    EXPECT_EQ(m_boxes.texts,
+              QStringList{QStringLiteral("「200_/__/__」輸入不完整,請填滿每一位,或按 Esc 放棄修改")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == date; }, 2000))
+        << "the keyboard is back in the bill date";
+    EXPECT_EQ(QApplication::activeWindow(), m_form.data());
 }
 
 TEST_F(KeyboardXvfbTest, TheKeyboardComesBackAfterTheBillSearchAndTheVoucherPage)

@@ -171,7 +171,7 @@ protected:
     {
         billform::DrovemarleFormLogic &logic = m_form->formLogic();
         for (headers().first(); !headers().eof(); headers().next()) {
-            logic.headerRules().wwDBLookupCombo1Exit();
+            logic.headerRules().offerSourceOrders();
             if (logic.viewState().sourceOrderItems().isEmpty()) {
                 // Let the focus and drop-down the bills before asked for come and go.
                 QApplication::processEvents();

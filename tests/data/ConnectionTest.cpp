@@ -8,6 +8,7 @@
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
 #include "data/Statement.h"
+#include "data/UsageError.h"
 #include "data/WritingConnection.h"
 
 #include <QDir>
@@ -174,7 +175,7 @@ TEST_F(ConnectionTest, WritingConnectionIsOpenOnlyWhileUsedAndBrowsingSeesItsCom
     }
     EXPECT_FALSE(writing.isOpen());
     EXPECT_EQ(countRows(), 1);
-    EXPECT_THROW(writing.commit(), FbError);
+    EXPECT_THROW(writing.commit(), UsageError);
 }
 
 TEST_F(ConnectionTest, ServerConnectionWithPasswordFile)

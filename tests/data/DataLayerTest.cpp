@@ -5,6 +5,7 @@
 #include "data/FbError.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
+#include "data/UsageError.h"
 
 #include <atomic>
 #include <chrono>
@@ -127,7 +128,7 @@ TEST_F(DataLayerTest, FailingStatementCarriesFirebirdsMessage)
         EXPECT_FALSE(e.isUpdateConflict());
     }
     Statement s(t, QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"));
-    EXPECT_THROW(s.bind(QStringLiteral("NOPE"), 1), FbError);
+    EXPECT_THROW(s.bind(QStringLiteral("NOPE"), 1), UsageError);
     s.bind(QStringLiteral("ID"), 1);
     s.execute(t);
     try {

@@ -183,12 +183,12 @@ TEST_F(BillFormLookupTest, EveryListTheFormAndItsDialogsShowIsTitledWithLabels)
     EXPECT_EQ(untitledColumns(m_form->lineGrid()), QStringList());
     billform::DrovemarleFormLogic &logic = m_form->formLogic();
     const QList<std::pair<const char *, std::function<void()>>> openers = {
-        {"主檔查詢", [&logic] { logic.queryCommands().N9Click(); }},
-        {"子檔查詢", [&logic] { logic.queryCommands().N10Click(); }},
-        {"包裝查詢", [&logic] { logic.queryCommands().MenuItem2Click(); }},
-        {"單品查詢", [&logic] { logic.queryCommands().MenuItem1Click(); }},
-        {"supplier search", [&logic] { logic.headerRules().wwDBLookupCombo1DblClick(); }},
-        {"project picker", [&logic] { logic.headerRules().bsSkinDBEdit14ButtonClick(); }},
+        {"主檔查詢", [&logic] { logic.queryCommands().searchByMaster(); }},
+        {"子檔查詢", [&logic] { logic.queryCommands().searchByLine(); }},
+        {"包裝查詢", [&logic] { logic.queryCommands().pickPackage(); }},
+        {"單品查詢", [&logic] { logic.queryCommands().pickProducts(); }},
+        {"supplier search", [&logic] { logic.headerRules().searchSupplier(); }},
+        {"project picker", [&logic] { logic.headerRules().pickProject(); }},
     };
     for (const auto &[name, open] : openers) {
         SCOPED_TRACE(name);

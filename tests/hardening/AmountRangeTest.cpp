@@ -10,7 +10,7 @@
 #include "lines/BillTotals.h"
 #include "lines/LineRules.h"
 #include "lines/RoundToInt.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"

@@ -1,7 +1,7 @@
 // The header totals: each tax kind's arithmetic with its rounding, the discount amount, the bill
 // post's unpaid amount, the tax-kind switch under its three conditions, and deleting lines.
 #include "LineListFixture.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
 
@@ -207,7 +207,7 @@ TEST_F(TaxKindSwitch, ChangesNothingWhileTheBillIsBrowsed)
 {
     f.header("TOTAL_MONEY")->setAsFloat(-1);
     f.headerList.post();
-    f.totals->bsSkinDBRadioGroup2Change();
+    f.totals->recalcForTaxKind();
     EXPECT_EQ(f.header("TOTAL_MONEY")->asFloat(), -1);
 }
 

@@ -2,7 +2,7 @@
 // are now. The bill's own lines stored again pass, a second entry of one of its products is refused
 // and stays in editing, totals untouched.
 #include "LineEntryDatabase.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 
 #include <functional>

@@ -6,7 +6,7 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "lines/LineChangeGuards.h"
 #include "platform/cdsfile/CdsFile.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 #include "records/BillDataSets.h"
 

@@ -3,7 +3,7 @@
 // tax-free part; the new-line defaults; the refused posts; the warehouse check; the net cost step.
 #include "LineListFixture.h"
 #include "lines/RoundToInt.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
 

@@ -3,7 +3,7 @@
 // mode 1, unit mode 2, the supplier history and main-supplier checks, and what a refusal keeps.
 #include "LineEntryDatabase.h"
 #include "lines/ProductResolver.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 
 #include <QRegularExpression>

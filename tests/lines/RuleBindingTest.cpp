@@ -2,7 +2,7 @@
 // rule and the totals all bind the line list's post events, and none of them drops another.
 #include "LineListFixture.h"
 #include "lines/DuplicateProductCheck.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
 
 #include <gtest/gtest.h>

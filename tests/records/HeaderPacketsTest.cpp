@@ -11,6 +11,7 @@
 #include "data/Statement.h"
 #include "data/StatementResult.h"
 #include "data/Transaction.h"
+#include "data/UsageError.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
 #include "records/BillDataSets.h"
@@ -185,7 +186,7 @@ TEST(StatementResultRunsTest, AResultWhoseStatementRanAgainRefusesToReadOn)
 
     s.bind(QStringLiteral("N"), 3);
     s.open(t); // another run of the same statement
-    EXPECT_THROW(ds.last(), FbError);
+    EXPECT_THROW(ds.last(), data::UsageError);
     EXPECT_EQ(ds.fetchedRecordCount(), 1);
     ds.close(); // letting go of the stale result leaves the new run's cursor alone
     ASSERT_TRUE(s.isOpen());

@@ -21,17 +21,15 @@ inline void addProblem(QStringList &problems, const QString &problem)
 }
 
 // Runs a store's prepared insert and commits it. When another workstation added the same code
-// after the store's own check, the key refuses the row and taken is the reason given; an empty
-// text means the record was stored.
+// after the store's own check, the key (a primary key or a unique index) refuses the row and taken
+// is the reason given; an empty text means the record was stored.
 inline QString insertOnce(data::Statement &insert, data::Transaction &transaction, const QString &taken)
 {
-    // Firebird's "violation of PRIMARY or UNIQUE KEY constraint".
-    constexpr long kUniqueKeyViolation = 335544665;
     try {
         insert.execute(transaction);
         transaction.commit();
     } catch (const data::FbError &e) {
-        if (e.hasCode(kUniqueKeyViolation))
+        if (e.isDuplicateKey())
             return taken;
         throw;
     }

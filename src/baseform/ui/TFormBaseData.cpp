@@ -1,8 +1,10 @@
 // The base data form's widgets: regions, toolbar, actions, status line, show and close.
 #include "baseform/ui/TFormBaseData.h"
 
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
+#include "platform/dbwidgets/ControlErrors.h"
 #include "platform/dbwidgets/DBSpeedButton.h"
+#include "platform/desktop/ErrorBoundary.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -51,22 +53,19 @@ DBSpeedButton::Action dataActionOf(Button button)
     return actions[int(button)];
 }
 
-QString messageOf(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 TFormBaseData::TFormBaseData(QWidget *parent)
     : QWidget(parent), m_ownPrompter(this), m_prompter(&m_ownPrompter)
 {
+    platform::ControlErrors::setPrompter(this, m_prompter);
     buildRegions();
 }
 
 TFormBaseData::TFormBaseData(platform::Prompter &prompter, QWidget *parent)
     : QWidget(parent), m_ownPrompter(this), m_prompter(&prompter)
 {
+    platform::ControlErrors::setPrompter(this, m_prompter);
     buildRegions();
 }
 
@@ -132,7 +131,16 @@ void TFormBaseData::buildRegions()
     m_statusPanel->setFrameShape(QFrame::StyledPanel);
     m_statusPanel->setFrameShadow(QFrame::Sunken);
     m_statusPanel->setContentsMargins(4, 1, 4, 1);
-    layout->addWidget(m_statusPanel);
+    m_statusLine = new QHBoxLayout;
+    m_statusLine->setContentsMargins(0, 0, 0, 0);
+    m_statusLine->setSpacing(0);
+    m_statusLine->addWidget(m_statusPanel, 1);
+    layout->addLayout(m_statusLine);
+}
+
+void TFormBaseData::addStatusPanel(QWidget *panel)
+{
+    m_statusLine->addWidget(panel, 2);
 }
 
 void TFormBaseData::buildToolbar()
@@ -204,7 +212,7 @@ void TFormBaseData::bindLogic()
 void TFormBaseData::runGate(Button button)
 {
     baseform::BaseDataFormLogic &logic = *m_logic;
-    try {
+    const bool passed = platform::ErrorBoundary::run(prompter(), [&] {
         switch (button) {
         case Button::New:
             logic.dbSBtnNew1Click();
@@ -233,12 +241,9 @@ void TFormBaseData::runGate(Button button)
         default:
             break;
         }
-    } catch (const platform::Abort &) {
-        throw;
-    } catch (const std::exception &e) {
-        prompter().warning(messageOf(e));
+    });
+    if (!passed)
         throw platform::Abort();
-    }
 }
 
 void TFormBaseData::clickButton(Button button)
@@ -254,15 +259,7 @@ void TFormBaseData::clickButton(Button button)
 
 bool TFormBaseData::runCommand(const std::function<void()> &command)
 {
-    try {
-        command();
-        return true;
-    } catch (const platform::Abort &) {
-        return false;
-    } catch (const std::exception &e) {
-        prompter().warning(messageOf(e));
-        return false;
-    }
+    return platform::ErrorBoundary::run(prompter(), command);
 }
 
 // --- Showing and closing ----------------------------------------------------------------------
@@ -296,8 +293,11 @@ void TFormBaseData::showEvent(QShowEvent *event)
     m_showStepRan = true;
     try {
         m_logic->FormShow();
+    } catch (const platform::Abort &) {
+        // The rule has told the user why; whoever showed the form learns only that it did not open.
+        m_showStepError = QString::fromLatin1(platform::Abort::text());
     } catch (const std::exception &e) {
-        m_showStepError = messageOf(e);
+        m_showStepError = platform::ErrorBoundary::messageOf(e);
         if (m_showStepError.isEmpty())
             m_showStepError = QStringLiteral("FormShow");
     }

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "baseform/BaseDataFormLogic.h"
-#include "baseform/ui/QtPrompter.h"
+#include "platform/dbwidgets/QtPrompter.h"
 
 #include <QWidget>
 #include <array>
@@ -44,6 +44,8 @@ public:
     QWidget *toolbarPanel() const { return m_toolbarPanel; }
     QWidget *clientPanel() const { return m_clientPanel; }
     QLabel *statusPanel() const { return m_statusPanel; }
+    // Places a panel of the descendant in the status line, to the right of bsSkinStatusPanel1.
+    void addStatusPanel(QWidget *panel);
 
     // --- Toolbar and actions ----------------------------------------------------------------------
     QAbstractButton *button(Button button) const { return m_buttons[int(button)]; }
@@ -100,7 +102,7 @@ private:
     // here and turned into Abort, so that the button's action does not run.
     void runGate(Button button);
 
-    baseform::QtPrompter m_ownPrompter;
+    platform::QtPrompter m_ownPrompter;
     platform::Prompter *m_prompter;
     std::unique_ptr<baseform::BaseDataFormLogic> m_logic;
 
@@ -109,6 +111,7 @@ private:
     QWidget *m_toolbarPanel = nullptr;
     QWidget *m_clientPanel = nullptr;
     QLabel *m_statusPanel = nullptr;
+    QHBoxLayout *m_statusLine = nullptr;
     std::array<QAbstractButton *, ButtonCount> m_buttons{};
     QList<QAction *> m_actions;
 

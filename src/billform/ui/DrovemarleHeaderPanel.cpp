@@ -216,23 +216,23 @@ void DrovemarleHeaderPanel::build()
             m_form.runCommand(handler);
         };
     };
-    connect(maskEdit, &platform::MaskEdit::exited, this, leave([&rules] { rules.MaskEdit1Exit(); }));
+    connect(maskEdit, &platform::MaskEdit::exited, this, leave([&rules] { rules.takeTypedDate(); }));
     connect(dateEdit, &platform::DBDateEdit::edited, this,
-            run([&rules, dateEdit] { rules.bsSkinDBDateEdit1Change(dateEdit->date()); }));
+            run([&rules, dateEdit] { rules.takePickedDate(dateEdit->date()); }));
     connect(dateEdit, &platform::DBDateEdit::exited, this,
             leave([this, dateEdit] { m_logic.bsSkinDBDateEdit1Exit(dateEdit->date()); }));
     connect(supplier, &platform::DBLookupCombo::exited, this,
-            leave([&rules] { rules.wwDBLookupCombo1Exit(); }));
+            leave([&rules] { rules.offerSourceOrders(); }));
     connect(supplier, &platform::DBLookupCombo::doubleClicked, this,
-            run([&rules] { rules.wwDBLookupCombo1DblClick(); }));
+            run([&rules] { rules.searchSupplier(); }));
     connect(supplier, &platform::DBLookupCombo::beforeDropDown, this,
-            run([&rules] { rules.wwDBLookupCombo1BeforeDropDown(); }));
+            run([&rules] { rules.openSupplierList(); }));
     connect(buyer, &platform::DBLookupCombo::beforeDropDown, this,
-            run([&rules] { rules.wwDBLookupCombo3BeforeDropDown(); }));
+            run([&rules] { rules.openBuyerList(); }));
     connect(department, &platform::DBLookupCombo::beforeDropDown, this,
-            run([&rules] { rules.wwDBLookupCombo2BeforeDropDown(); }));
+            run([&rules] { rules.openDepartmentList(); }));
     connect(returnMode, &platform::DBRadioGroup::changed, this,
-            run([&rules] { rules.bsSkinDBRadioGroup1Change(); }));
+            run([&rules] { rules.showDesignatedShipping(); }));
 
     m_keyDownControls = {dateEdit, billNo,     supplier, supplierName, sourceOrder,
                          project,  department, maskEdit, projectName};

@@ -13,8 +13,10 @@
 #include "billform/ui/FormFont.h"
 #include "billform/ui/FormKeyRules.h"
 #include "dialogs/ui/FocusReturn.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
+#include "platform/dbwidgets/DBGridModel.h"
 #include "platform/dbwidgets/DBLookupCombo.h"
 #include "platform/dbwidgets/DBRadioGroup.h"
 #include "platform/desktop/HostDirectory.h"
@@ -22,6 +24,8 @@
 #include "records/BillDataSets.h"
 
 #include <QAction>
+#include <QBrush>
+#include <QColor>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -280,6 +284,41 @@ void TFormDrovemarle::buildLineGrid(QWidget *page)
         const QString field = m_grid->column(column).fieldName;
         runCommand([this, field] { m_logic->bsSkinDBGrid1TitleClick(field); });
     });
+    buildReturnChecks();
+}
+
+QColor TFormDrovemarle::returnCheckTint()
+{
+    return QColor(255, 204, 204);
+}
+
+// The return checks' findings: the quantity cell of a line beyond a limit is tinted, and the
+// status line says what the line posted last exceeds.
+void TFormDrovemarle::buildReturnChecks()
+{
+    const billform::DrovemarleViewState &view = m_logic->viewState();
+    platform::ClientDataSet &lines = m_logic->dataSets().CDS_InstorageSub;
+    const platform::Field *qty = lines.fieldByName(QStringLiteral("V_QTY"));
+    const platform::Field *prodId = lines.fieldByName(QStringLiteral("PROD_ID"));
+    const platform::Field *stockId = lines.fieldByName(QStringLiteral("STOCK_ID"));
+    m_grid->gridModel()->setCellBackground([this, &view, &lines, qty, prodId, stockId](int row, int column) {
+        if (m_grid->columnField(column) != qty)
+            return QVariant();
+        if (!view.quantityOverLimit(lines.viewValue(row, prodId).toString(),
+                                    lines.viewValue(row, stockId).toString()))
+            return QVariant();
+        return QVariant(QBrush(returnCheckTint()));
+    });
+    auto *panel = new QLabel(this);
+    panel->setObjectName(QStringLiteral("ReturnCheckPanel"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setContentsMargins(4, 1, 4, 1);
+    addStatusPanel(panel);
+    connect(&view, &billform::DrovemarleViewState::returnFindingsChanged, this, [this, panel, &view] {
+        panel->setText(view.returnCheckText());
+        m_grid->viewport()->update();
+    });
 }
 
 // The logic decides which menu the cell's button opens (popupRequested).
@@ -399,7 +438,7 @@ void TFormDrovemarle::buildCommandKeys()
                               [this, supplier, within](QWidget *focus) {
                                   if (!within(supplier, focus))
                                       return false;
-                                  runCommand([this] { m_logic->headerRules().wwDBLookupCombo1DblClick(); });
+                                  runCommand([this] { m_logic->headerRules().searchSupplier(); });
                                   return true;
                               });
     QWidget *project = findChild<QWidget *>(QStringLiteral("bsSkinDBEdit14"));

@@ -21,6 +21,7 @@ class DrovemarleFooterPanel;
 class DrovemarleHeaderPanel;
 class DrovemarleMenus;
 class FormKeyRules;
+class QColor;
 class QKeyEvent;
 class QTabWidget;
 
@@ -54,6 +55,10 @@ public:
     // The form's client area opens at 804 x 509 (a child window takes its widget's size hint).
     QSize sizeHint() const override;
 
+    // The background of the quantity cell of a line beyond a return limit; the status line's
+    // panel "ReturnCheckPanel" says which limit and by how much.
+    static QColor returnCheckTint();
+
 protected:
     void closeStep() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,6 +69,7 @@ private:
     void buildPages();
     QWidget *buildWorkingPage();
     void buildLineGrid(QWidget *page);
+    void buildReturnChecks();
     void buildAction1();
     void buildKeyRules();
     void buildCommandKeys();

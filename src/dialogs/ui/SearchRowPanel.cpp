@@ -2,8 +2,8 @@
 #include "dialogs/ui/SearchRowPanel.h"
 
 #include "dialogs/LookupSearch.h"
-#include "dialogs/ui/DialogErrors.h"
 #include "platform/dbwidgets/DBSpeedButton.h"
+#include "platform/desktop/ErrorBoundary.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -155,12 +155,12 @@ void SearchRowPanel::runSearch()
 {
     const QString text = m_chooser->currentText();
     const int index = m_chooser->currentIndex();
-    DialogErrors::run(m_prompter, [&] { m_search.search(text, index); });
+    platform::ErrorBoundary::run(m_prompter, [&] { m_search.search(text, index); });
 }
 
 void SearchRowPanel::runReset()
 {
-    DialogErrors::run(m_prompter, [this] { m_search.reset(); });
+    platform::ErrorBoundary::run(m_prompter, [this] { m_search.reset(); });
 }
 
 void SearchRowPanel::matchKindLeft()

@@ -1,10 +1,11 @@
 // The purchase-history dialog's widgets.
 #include "dialogs/ui/TFormStoryIn.h"
 
-#include "dialogs/ui/DialogErrors.h"
 #include "dialogs/ui/DialogPlacement.h"
 #include "dialogs/ui/Tzebdbgrid.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/dbwidgets/ControlErrors.h"
+#include "platform/desktop/ErrorBoundary.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@ namespace dialogs {
 TFormStoryIn::TFormStoryIn(platform::Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_prompter(prompter)
 {
+    platform::ControlErrors::setPrompter(this, &prompter);
     setObjectName(QStringLiteral("FormStoryIn"));
     setWindowTitle(QStringLiteral("FormStoryIn"));
     resize(797, 498);
@@ -102,7 +104,7 @@ void TFormStoryIn::setProductCode(const QString &code)
 
 void TFormStoryIn::runQuery()
 {
-    DialogErrors::run(m_prompter, [this] {
+    platform::ErrorBoundary::run(m_prompter, [this] {
         if (!m_connection)
             throw platform::DataSetError(
                 QStringLiteral("The purchase history has no connection to read from"));

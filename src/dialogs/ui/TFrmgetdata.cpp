@@ -1,10 +1,11 @@
 // The single-pick lookup dialog's widgets.
 #include "dialogs/ui/TFrmgetdata.h"
 
-#include "dialogs/ui/DialogErrors.h"
 #include "dialogs/ui/DialogPlacement.h"
 #include "dialogs/ui/SearchRowPanel.h"
+#include "platform/dbwidgets/ControlErrors.h"
 #include "platform/dbwidgets/DBGrid.h"
+#include "platform/desktop/ErrorBoundary.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@ namespace dialogs {
 TFrmgetdata::TFrmgetdata(platform::Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_prompter(prompter), m_lookup(prompter)
 {
+    platform::ControlErrors::setPrompter(this, &prompter);
     setObjectName(QStringLiteral("Frmgetdata"));
     setWindowTitle(QStringLiteral("資料查詢擷取"));
     resize(543, 415);
@@ -107,7 +109,7 @@ void TFrmgetdata::formShow()
     platform::DataSource *source = m_lookup.searchSource();
     m_grid->setDataSource(source);
     m_row->setNavigationSource(source);
-    DialogErrors::run(m_prompter, [this] { m_lookup.beginShowing(); });
+    platform::ErrorBoundary::run(m_prompter, [this] { m_lookup.beginShowing(); });
     m_row->fieldChooser()->setCurrentIndex(-1);
     m_row->fieldChooser()->setEditText(QString());
 }

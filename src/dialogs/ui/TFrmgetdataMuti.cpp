@@ -2,11 +2,12 @@
 #include "dialogs/ui/TFrmgetdataMuti.h"
 
 #include "dialogs/ProductColumns.h"
-#include "dialogs/ui/DialogErrors.h"
 #include "dialogs/ui/DialogPlacement.h"
 #include "dialogs/ui/SearchRowPanel.h"
 #include "dialogs/ui/TSearchEdit.h"
+#include "platform/dbwidgets/ControlErrors.h"
 #include "platform/dbwidgets/DBGrid.h"
+#include "platform/desktop/ErrorBoundary.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,6 +63,7 @@ QList<platform::DBGridColumn> productColumns(const platform::DBGrid &grid, int r
 TFrmgetdataMuti::TFrmgetdataMuti(platform::Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_prompter(prompter), m_lookup(prompter)
 {
+    platform::ControlErrors::setPrompter(this, &prompter);
     setObjectName(QStringLiteral("FrmgetdataMuti"));
     setWindowTitle(QStringLiteral("資料查詢擷取(覆選)"));
     resize(830, 499);
@@ -158,13 +160,13 @@ bool TFrmgetdataMuti::execute()
 
 void TFrmgetdataMuti::confirm()
 {
-    if (DialogErrors::run(m_prompter, [this] { m_lookup.confirm(); }))
+    if (platform::ErrorBoundary::run(m_prompter, [this] { m_lookup.confirm(); }))
         accept();
 }
 
 void TFrmgetdataMuti::pick(bool moveOn)
 {
-    DialogErrors::run(m_prompter, [&] {
+    platform::ErrorBoundary::run(m_prompter, [&] {
         if (moveOn)
             m_lookup.pickCurrentAndNext();
         else
@@ -211,7 +213,7 @@ void TFrmgetdataMuti::formShow()
     m_grid->setDataSource(source);
     m_row->setNavigationSource(source);
     m_searchEdit->setDataSource(source);
-    DialogErrors::run(m_prompter, [this] { m_lookup.beginShowing(); });
+    platform::ErrorBoundary::run(m_prompter, [this] { m_lookup.beginShowing(); });
     showPicked();
 }
 

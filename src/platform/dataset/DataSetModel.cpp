@@ -1,7 +1,7 @@
 // A table model over the data set a data source shows.
 #include "platform/dataset/DataSetModel.h"
 
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataLink.h"
 #include "platform/dataset/DataSource.h"
@@ -164,13 +164,15 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != ValueRole)
         return {};
-    // A view asks while painting; a failing OnCalcFields handler cannot be reported from here,
-    // so its cell stays empty.
+    // A view asks while painting; a failing OnCalcFields handler (or one that stops silently)
+    // cannot be reported from here, so its cell stays empty.
     try {
         const QVariant value = ds->viewValue(index.row(), field);
         if (role == ValueRole)
             return value;
         return role == Qt::EditRole ? field->textOf(value) : field->displayTextOf(value);
+    } catch (const Abort &) {
+        return {};
     } catch (const std::exception &) {
         return {};
     }

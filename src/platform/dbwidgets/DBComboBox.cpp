@@ -145,9 +145,7 @@ void DBComboBox::keyPressEvent(QKeyEvent *event)
 void DBComboBox::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return;
-    if (m_link.commit())
+    if (m_link.focusLeft(event->reason()))
         Q_EMIT exited();
 }
 

@@ -199,9 +199,7 @@ void DBDateEdit::keyPressEvent(QKeyEvent *event)
 void DBDateEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return;
-    if (m_link.commit())
+    if (m_link.focusLeft(event->reason()))
         Q_EMIT exited();
 }
 

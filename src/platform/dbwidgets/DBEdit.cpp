@@ -101,14 +101,9 @@ void DBEdit::focusInEvent(QFocusEvent *event)
 void DBEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return;
-    if (!m_link.isModified()) {
-        m_link.refresh(); // back to the display text
+    // An unchanged box goes back to the display text.
+    if (m_link.focusLeft(event->reason(), FieldDataLink::Unchanged::Redisplay))
         Q_EMIT exited();
-    } else if (m_link.commit()) {
-        Q_EMIT exited();
-    }
 }
 
 } // namespace platform

@@ -104,6 +104,10 @@ int DBGridModel::columnCount(const QModelIndex &parent) const
 QVariant DBGridModel::data(const QModelIndex &index, int role) const
 {
     const QModelIndex source = sourceIndex(index);
+    if (role == Qt::BackgroundRole && m_background && source.isValid()) {
+        if (QVariant background = m_background(index.row(), index.column()); background.isValid())
+            return background;
+    }
     return source.isValid() ? m_source->data(source, role) : QVariant();
 }
 

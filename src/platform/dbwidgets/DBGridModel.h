@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <functional>
 
 namespace platform {
 
@@ -44,6 +45,12 @@ public:
     int currentRow() const;
     bool setCurrentRow(int row);
 
+    // The background of a cell (Qt::BackgroundRole), asked for each cell painted with the row in
+    // the data set's view order; an invalid value leaves the cell's own. Whoever changes what it
+    // answers repaints the grid.
+    using CellBackground = std::function<QVariant(int row, int column)>;
+    void setCellBackground(CellBackground background) { m_background = std::move(background); }
+
 Q_SIGNALS:
     void currentRowChanged(int row);
     void errorOccurred(const QString &message);
@@ -56,6 +63,7 @@ private:
     QList<DBGridColumn> m_columns;
     QList<DBGridColumn> m_effective;
     QList<int> m_sourceColumn; // per column, the DataSetModel column or -1
+    CellBackground m_background;
 };
 
 } // namespace platform

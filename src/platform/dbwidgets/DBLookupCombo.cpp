@@ -215,9 +215,7 @@ void DBLookupCombo::keyPressEvent(QKeyEvent *event)
 void DBLookupCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return;
-    if (m_link.commit())
+    if (m_link.focusLeft(event->reason()))
         Q_EMIT exited();
 }
 

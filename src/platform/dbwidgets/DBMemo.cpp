@@ -88,9 +88,7 @@ void DBMemo::insertFromMimeData(const QMimeData *source)
 void DBMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return;
-    if (m_link.commit())
+    if (m_link.focusLeft(event->reason()))
         Q_EMIT exited();
 }
 

@@ -126,8 +126,7 @@ bool DBRadioGroup::eventFilter(QObject *watched, QEvent *event)
         // The focus moving between the group's own buttons, to a menu or to another window is
         // not leaving the group.
         const QWidget *now = QApplication::focusWidget();
-        if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason &&
-            !(now && isAncestorOf(now)) && m_link.commit())
+        if (!(now && isAncestorOf(now)) && m_link.focusLeft(focus->reason()))
             Q_EMIT exited();
     }
     return QGroupBox::eventFilter(watched, event);

@@ -120,6 +120,22 @@ bool FieldDataLink::commit()
     return false;
 }
 
+bool FieldDataLink::leavesControl(Qt::FocusReason reason)
+{
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+bool FieldDataLink::focusLeft(Qt::FocusReason reason, Unchanged unchanged)
+{
+    if (!leavesControl(reason))
+        return false;
+    if (!m_modified && unchanged == Unchanged::Redisplay) {
+        refresh();
+        return true;
+    }
+    return commit();
+}
+
 void FieldDataLink::updateData()
 {
     if (!m_modified || m_writing)

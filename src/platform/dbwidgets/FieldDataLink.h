@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <Qt>
 #include <functional>
 
 class QWidget;
@@ -71,6 +72,15 @@ public:
     // gets the focus back and shows the field again (or keeps content that cannot be written, for
     // the user to correct); false then.
     bool commit();
+    // The focus went away from the control for reason. A menu or another window taking it is not
+    // leaving the control: false, nothing written. Otherwise the control is left and commits;
+    // true when it did, so that the control reports its exit. unchanged tells what a control the
+    // user did not change does: keep what it shows, or show the field again (a display format
+    // that differs from the edit text).
+    enum class Unchanged { Keep, Redisplay };
+    bool focusLeft(Qt::FocusReason reason, Unchanged unchanged = Unchanged::Keep);
+    // Whether the focus going away for reason leaves the control (not a menu, not another window).
+    static bool leavesControl(Qt::FocusReason reason);
     // Drops the user's change and shows the field.
     void reset();
     // Shows the field (also the way to redisplay it, e.g. when the focus changes the format).

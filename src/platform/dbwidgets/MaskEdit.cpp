@@ -2,6 +2,7 @@
 #include "platform/dbwidgets/MaskEdit.h"
 
 #include "platform/dbwidgets/ControlErrors.h"
+#include "platform/dbwidgets/FieldDataLink.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -63,7 +64,7 @@ void MaskEdit::focusOutEvent(QFocusEvent *event)
     const bool modified = isModified();
     QLineEdit::focusOutEvent(event);
     // A menu or another window taking the focus is not leaving the box.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    if (!FieldDataLink::leavesControl(event->reason()))
         return;
     if (modified && !isBlank() && !isComplete()) {
         ControlErrors::warn(

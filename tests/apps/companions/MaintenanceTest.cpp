@@ -1,7 +1,8 @@
 // The maintenance libraries: a new supplier or product is checked (Big5, widths, code lists, packs,
 // codes that would lead to two products), written with the columns the bill form reads, refused
-// with a message when its code is taken; the dialogs add and keep the created code; Vantrel and
-// Ombrace through the library caller give the code back to the caller.
+// with a message when its code is taken (also when another workstation takes it meanwhile); the
+// dialogs add and keep the created code; Vantrel and Ombrace through the library caller give the
+// code back to the caller.
 #include "Common/RecordInsert.h"
 #include "CompanionHost.h"
 #include "Fennick/ProductStore.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 using companiontest::TestRows;
 using fennick::ProductRecord;
@@ -298,6 +300,55 @@ TEST_F(MaintenanceTest, ProductDialogAddsAndKeepsTheCode)
     EXPECT_DOUBLE_EQ(written[QStringLiteral("STD_COST")].toDouble(), 15);
     EXPECT_EQ(written[QStringLiteral("FLAG")].toString(), QStringLiteral("原料"));
     EXPECT_EQ(written[QStringLiteral("CHG_USER")].toString(), QStringLiteral("E002"));
+}
+
+// Another workstation stores the same code between a store's checks and its insert (here a
+// trigger commits that row in a transaction of its own just before the insert): the store says
+// the code is taken, whether the table's key is a primary key constraint or, as a database the
+// suite shares may have it, a unique index, which the engine reports under another code.
+TEST_F(MaintenanceTest, ACodeStoredElsewhereMeanwhileIsRefusedWithTheStoresOwnMessage)
+{
+    data::Attachment &db = m_rows->attachment();
+    for (const auto &[table, key, name] : {std::tuple{"PROVIDER", "PROVIDER_ID", "PROVIDER_NAME"},
+                                           std::tuple{"PRODUCT", "PROD_ID", "PROD_NAME"}})
+        db.executeImmediate(QStringLiteral("CREATE TRIGGER %1_STORED_ELSEWHERE FOR %1 BEFORE INSERT AS "
+                                           "BEGIN IF (NEW.%3 IS DISTINCT FROM 'ELSEWHERE') THEN "
+                                           "IN AUTONOMOUS TRANSACTION DO "
+                                           "INSERT INTO %1 (%2, %3) VALUES (NEW.%2, 'ELSEWHERE'); END")
+                                .arg(QLatin1String(table), QLatin1String(key), QLatin1String(name)));
+    const QStringList keyKinds{QStringLiteral("primary key"), QStringLiteral("unique index")};
+    for (const QString &keyKind : keyKinds) {
+        if (keyKind == QLatin1String("unique index")) {
+            for (const auto &[table, key] :
+                 {std::pair{"PROVIDER", "PROVIDER_ID"}, std::pair{"PRODUCT", "PROD_ID"}}) {
+                db.executeImmediate(
+                    QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT PK_%1").arg(QLatin1String(table)));
+                db.executeImmediate(QStringLiteral("CREATE UNIQUE INDEX UX_%1 ON %1 (%2)")
+                                        .arg(QLatin1String(table), QLatin1String(key)));
+            }
+        }
+        const QString code = keyKind == QLatin1String("primary key") ? QStringLiteral("F300") : QStringLiteral("F301");
+        SupplierRecord supplier;
+        supplier.providerId = code;
+        supplier.providerName = QStringLiteral("同時新增的廠商");
+        EXPECT_EQ(SupplierStore::insert(db, supplier, QStringLiteral("E001"), kToday),
+                  QStringLiteral("廠商編號 %1 已存在").arg(code))
+            << keyKind.toStdString();
+        ProductRecord product;
+        product.prodId = QStringLiteral("3001010") + code.right(1);
+        product.name = QStringLiteral("同時新增的商品");
+        product.unit = QStringLiteral("瓶");
+        EXPECT_EQ(ProductStore::insert(db, product, QStringLiteral("E001"), kToday),
+                  QStringLiteral("商品編號 %1 已存在").arg(product.prodId))
+            << keyKind.toStdString();
+        // Only the other workstation's rows are stored.
+        EXPECT_EQ(row(QStringLiteral("SELECT PROVIDER_NAME FROM PROVIDER WHERE PROVIDER_ID = :CODE"),
+                      code)[QStringLiteral("PROVIDER_NAME")].toString(),
+                  QStringLiteral("ELSEWHERE"));
+        EXPECT_EQ(row(QStringLiteral("SELECT PROD_NAME FROM PRODUCT WHERE PROD_ID = :CODE"),
+                      product.prodId)[QStringLiteral("PROD_NAME")].toString(),
+                  QStringLiteral("ELSEWHERE"));
+    }
 }
 
 // Fills the modal window the library shows, then confirms or cancels it.

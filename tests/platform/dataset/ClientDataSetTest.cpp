@@ -1,6 +1,6 @@
 // Opening, navigation, locate, and the edit cycle of the data set with its events.
 #include "TestData.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 

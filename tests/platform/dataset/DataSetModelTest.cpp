@@ -3,7 +3,7 @@
 #include "platform/dataset/DataSetModel.h"
 
 #include "TestData.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 

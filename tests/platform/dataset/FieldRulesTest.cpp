@@ -1,5 +1,5 @@
 // Field-change rules: what a rule sees, chains of rules, refusals in the middle of a chain.
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"

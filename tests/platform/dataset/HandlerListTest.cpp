@@ -1,7 +1,7 @@
 // Handlers bound to data set and field events: the order of stages, a Binding removing exactly its
 // own handler, installs in any order giving one result, and a refusal ending the chain.
 #include "TestData.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/HandlerList.h"

@@ -2,7 +2,7 @@
 // reverse lets last(), recordCount() and a move back from the end read only the rows near the
 // end; the two ends join where they meet, by key, while another workstation adds and removes
 // rows between the reads. Each answer is checked against the rows the list holds.
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"

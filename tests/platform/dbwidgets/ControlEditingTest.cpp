@@ -3,7 +3,7 @@
 // when the control is left or the record posted, and a value a field rule refuses is reported at
 // most once and leaves the field's value shown, with the focus kept.
 #include "WidgetTestSupport.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dbwidgets/DBComboBox.h"
 #include "platform/dbwidgets/DBDateEdit.h"
@@ -164,7 +164,7 @@ TEST_P(ControlEditingTest, TheValueIsWrittenWhenTheRecordIsPosted)
 
 TEST_P(ControlEditingTest, ARefusedEditRevertsTheControlWithoutAMessage)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     int asked = 0;
     ds.setBeforeEdit([&](ClientDataSet &) {
         ++asked;
@@ -181,7 +181,7 @@ TEST_P(ControlEditingTest, ARefusedEditRevertsTheControlWithoutAMessage)
 
 TEST_P(ControlEditingTest, AnEditRefusedWithAnErrorIsShownOnceAndReverts)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     ds.setBeforeEdit([](ClientDataSet &) { throw DataSetError("the bill is closed"); });
     // One keystroke, so that one refusal is expected.
     if (auto *line = qobject_cast<QLineEdit *>(control))
@@ -194,7 +194,7 @@ TEST_P(ControlEditingTest, AnEditRefusedWithAnErrorIsShownOnceAndReverts)
 
 TEST_P(ControlEditingTest, AbortFromAFieldRuleKeepsTheOldValueShownAndTheFocus)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     int ruled = 0;
     field->setOnValidate([&](Field &) {
         ++ruled;
@@ -211,7 +211,7 @@ TEST_P(ControlEditingTest, AbortFromAFieldRuleKeepsTheOldValueShownAndTheFocus)
 
 TEST_P(ControlEditingTest, AnotherErrorFromAFieldRuleIsShownOnceAndReverts)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     field->setOnValidate([](Field &) { throw DataSetError("no such code"); });
     type();
     window.leave();
@@ -247,7 +247,7 @@ TEST_P(ControlEditingTest, ACharacterWithoutABig5FormIsRefusedAsItIsTyped)
 {
     if (field->dataType() != FieldType::String || qobject_cast<DBDateEdit *>(control))
         GTEST_SKIP() << "the mask takes digits only";
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     type();
     typeText(control, QString::fromUtf8("€"));
     window.reactivate();

@@ -99,7 +99,7 @@ TEST_F(DBDateEditTest, APartOrAnImpossibleDateIsRefusedAndKeptForCorrection)
         {"20061301", "「2006/13/01」不是正確的日期"},
     };
     for (const auto &c : cases) {
-        MessageBoxCatcher boxes;
+        ShownMessages boxes(window);
         typeOver(c.keys);
         const QString typed = date->displayText();
         window.leave();

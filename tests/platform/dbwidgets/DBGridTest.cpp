@@ -4,7 +4,7 @@
 #include "platform/dbwidgets/DBGrid.h"
 
 #include "WidgetTestSupport.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dbwidgets/DBGridModel.h"
 
@@ -147,7 +147,7 @@ TEST_F(DBGridTest, ColumnsThatAreReadOnlyRefuseEdits)
 
 TEST_F(DBGridTest, ARefusedEditOpensNoEditor)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     ds.setBeforeEdit([](ClientDataSet &) { throw Abort(); });
     go(0, ProductCode);
     typeKeys("C");
@@ -191,7 +191,7 @@ TEST_F(DBGridTest, DownFromAFilledNewRowStoresItAndAppendsTheNext)
 
 TEST_F(DBGridTest, DownOnTheLastRowAppendsNothingWhenNoRowMayBeAdded)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     const struct
     {
         const char *name;
@@ -268,7 +268,7 @@ TEST_F(DBGridTest, EnterWritesTheCellAndKeepsTheCursorInIt)
 
 TEST_F(DBGridTest, AbortFromAFieldRuleKeepsTheOldValueAndTheCursor)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     f("V_QTY")->setOnValidate([](Field &) { throw Abort(); });
     go(1, Quantity);
     typeKeys("7");
@@ -282,7 +282,7 @@ TEST_F(DBGridTest, AbortFromAFieldRuleKeepsTheOldValueAndTheCursor)
 
 TEST_F(DBGridTest, AnotherErrorFromAFieldRuleIsShownOnce)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     go(1, Quantity);
     typeKeys("x");
     press(Qt::Key_Down);
@@ -295,7 +295,7 @@ TEST_F(DBGridTest, AnotherErrorFromAFieldRuleIsShownOnce)
 
 TEST_F(DBGridTest, ACharacterWithoutABig5FormIsRefusedAsItIsTyped)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     go(0, Remark);
     typeKeys("ok");
     typeText(QApplication::focusWidget(), QString::fromUtf8("€"));

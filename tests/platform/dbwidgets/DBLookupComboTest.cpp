@@ -3,7 +3,7 @@
 #include "platform/dbwidgets/DBLookupCombo.h"
 
 #include "WidgetTestSupport.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/dbwidgets/DBGridModel.h"
 
@@ -149,7 +149,7 @@ TEST_F(DBLookupComboTest, BeforeDropDownMayOpenTheListAndAClosedListDropsNothing
 
 TEST_F(DBLookupComboTest, APickTheFieldRuleRefusesLeavesTheOldCode)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     openProviders();
     ds.fieldByName("PROVIDER_ID")->setOnValidate([](Field &) { throw Abort(); });
     DBGrid *grid = dropDown();

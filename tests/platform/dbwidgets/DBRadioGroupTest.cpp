@@ -3,7 +3,7 @@
 #include "platform/dbwidgets/DBRadioGroup.h"
 
 #include "WidgetTestSupport.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 
 #include <QGridLayout>
 #include <QRadioButton>

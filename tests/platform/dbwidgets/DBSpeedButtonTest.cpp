@@ -4,7 +4,7 @@
 #include "platform/dbwidgets/DBSpeedButton.h"
 
 #include "WidgetTestSupport.h"
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/DataSetError.h"
 
 #include <QSignalSpy>
@@ -134,7 +134,7 @@ TEST_F(DBSpeedButtonTest, AClickRunsTheHandlerFirstThenTheAction)
 TEST_F(DBSpeedButtonTest, TheHandlerCanStopTheAction)
 {
     openHeaders(ds);
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     DBSpeedButton *insert = buttons[Action::Insert];
     insert->setOnClick([](DBSpeedButton &) { throw Abort(); });
     QTest::mouseClick(insert, Qt::LeftButton);
@@ -150,7 +150,7 @@ TEST_F(DBSpeedButtonTest, TheHandlerCanStopTheAction)
 TEST_F(DBSpeedButtonTest, AClickOnADisabledButtonRunsOnlyTheHandler)
 {
     openHeaders(ds);
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     DBSpeedButton *post = buttons[Action::Post];
     ASSERT_FALSE(post->isEnabled());
     int handled = 0;
@@ -164,7 +164,7 @@ TEST_F(DBSpeedButtonTest, AClickOnADisabledButtonRunsOnlyTheHandler)
 TEST_F(DBSpeedButtonTest, ErrorsOfTheActionAreShownOnceAndAbortIsSilent)
 {
     openHeaders(ds);
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     EXPECT_FALSE(buttons[Action::Refresh]->performClick());
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts()[0].contains("no provider")) << boxes.texts()[0].toStdString();

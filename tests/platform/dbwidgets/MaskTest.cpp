@@ -102,7 +102,7 @@ TEST_F(MaskEditTest, SetValueShowsTheValueThroughTheMask)
 
 TEST_F(MaskEditTest, LeavingAPartlyTypedValueIsRefusedWithTheFocusKept)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     QSignalSpy exited(box, &MaskEdit::exited);
     QTest::keyClicks(box, "200"); // the year's four digits are required, month and day are not
     window.leave();
@@ -121,7 +121,7 @@ TEST_F(MaskEditTest, LeavingAPartlyTypedValueIsRefusedWithTheFocusKept)
 
 TEST_F(MaskEditTest, LeavingACompleteOrBlankValueReportsTheExit)
 {
-    MessageBoxCatcher boxes;
+    ShownMessages boxes(window);
     QSignalSpy exited(box, &MaskEdit::exited);
     QTest::keyClicks(box, "20060327");
     window.leave();

@@ -1,22 +1,22 @@
 // Shared by the data-aware control tests: a shown, active window to host controls (so that the
-// focus moves as it does for a user), a catcher that answers message boxes and records their
-// texts, and a small header data set.
+// focus moves as it does for a user) whose controls talk to the user through a scripted prompter,
+// the messages they showed, and a small header data set.
 #pragma once
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemoryResult.h"
+#include "platform/dbwidgets/ControlErrors.h"
+#include "platform/desktop/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <functional>
 #include <gtest/gtest.h>
 
 // Readable failure messages for Qt text.
@@ -29,60 +29,9 @@ QT_END_NAMESPACE
 
 namespace platform::test {
 
-// Closes the message boxes that appear and hands their texts to a handler.
-class MessageBoxWatch
-{
-public:
-    // onlyWhen: whether this watch handles boxes now; the window's own watch leaves them to a catcher.
-    explicit MessageBoxWatch(std::function<void(const QString &)> seen, std::function<bool()> onlyWhen = {})
-        : m_seen(std::move(seen)), m_onlyWhen(std::move(onlyWhen))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_onlyWhen && !m_onlyWhen())
-                return;
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (box && box->isVisible()) {
-                    m_seen(box->text());
-                    box->done(QMessageBox::Ok);
-                }
-            }
-        });
-        m_timer.start();
-    }
-
-    static int &catchers()
-    {
-        static int count = 0;
-        return count;
-    }
-
-private:
-    QTimer m_timer;
-    std::function<void(const QString &)> m_seen;
-    std::function<bool()> m_onlyWhen;
-};
-
-// Answers every message box that opens while it lives with OK and keeps its text.
-class MessageBoxCatcher
-{
-public:
-    MessageBoxCatcher() { ++MessageBoxWatch::catchers(); }
-    ~MessageBoxCatcher() { --MessageBoxWatch::catchers(); }
-    MessageBoxCatcher(const MessageBoxCatcher &) = delete;
-    MessageBoxCatcher &operator=(const MessageBoxCatcher &) = delete;
-
-    QStringList texts() const { return m_texts; }
-
-private:
-    QStringList m_texts;
-    // Declared last: it may hand over a text until it is gone.
-    MessageBoxWatch m_watch{[this](const QString &text) { m_texts << text; }};
-};
-
 // A top-level window with the controls under test and one plain line edit to move the focus to.
-// A message box no catcher expects fails the test (and is closed, so that the test goes on).
+// Its controls show their messages through the window's scripted prompter; a message shown while
+// no ShownMessages of the window was looking fails the test.
 class TestWindow : public QWidget
 {
 public:
@@ -90,7 +39,19 @@ public:
     {
         m_elsewhere->setObjectName("elsewhere");
         m_layout->addWidget(m_elsewhere);
+        ControlErrors::setPrompter(this, &m_prompter);
     }
+    // The controls go while the prompter they talk through is still there.
+    ~TestWindow() override
+    {
+        qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        const QList<ScriptedPrompter::Message> &shown = m_prompter.messages();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (!m_expected.contains(i))
+                ADD_FAILURE() << "a message no test expected: " << shown[i].text.toStdString();
+    }
+
+    ScriptedPrompter &prompter() { return m_prompter; }
 
     template <typename W> W *add(W *widget)
     {
@@ -121,8 +82,8 @@ public:
         settle();
         reactivate();
     }
-    // A message box that was shown and closed leaves no window active on the offscreen platform,
-    // where a desktop would activate this one again.
+    // A window that lost the activation (a popup, another window) is activated again, as a
+    // desktop would do; the offscreen platform does not.
     void reactivate()
     {
         if (!isActiveWindow()) {
@@ -138,8 +99,45 @@ public:
     }
 
 private:
+    friend class ShownMessages;
+    // The messages from index from up to index to were looked for.
+    void expected(qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = from; i < to; ++i)
+            m_expected.insert(i);
+    }
+
+    ScriptedPrompter m_prompter;
+    QSet<qsizetype> m_expected;
     QVBoxLayout *m_layout;
     QLineEdit *m_elsewhere;
+};
+
+// The messages a window's controls show while it lives, with their captions.
+class ShownMessages
+{
+public:
+    explicit ShownMessages(TestWindow &window)
+        : m_window(window), m_prompter(window.prompter()), m_from(window.prompter().messages().size())
+    {
+    }
+    ~ShownMessages() { m_window.expected(m_from, m_prompter.messages().size()); }
+    ShownMessages(const ShownMessages &) = delete;
+    ShownMessages &operator=(const ShownMessages &) = delete;
+
+    QStringList texts() const { return m_prompter.texts().mid(m_from); }
+    QStringList titles() const
+    {
+        QStringList titles;
+        for (const auto &message : m_prompter.messages().mid(m_from))
+            titles << message.title;
+        return titles;
+    }
+
+private:
+    TestWindow &m_window;
+    const ScriptedPrompter &m_prompter;
+    qsizetype m_from;
 };
 
 // Types ASCII keys as a keyboard does: each to the widget that has the focus at that moment (a grid

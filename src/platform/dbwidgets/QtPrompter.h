@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace baseform {
+namespace platform {
 
-class QtPrompter : public platform::Prompter
+class QtPrompter : public Prompter
 {
 public:
     explicit QtPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
@@ -36,4 +36,4 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-} // namespace baseform
+} // namespace platform

@@ -1,11 +1,11 @@
 // Message boxes and the input box of the production prompter.
-#include "baseform/ui/QtPrompter.h"
+#include "platform/dbwidgets/QtPrompter.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QInputDialog>
 
-namespace baseform {
+namespace platform {
 
 namespace {
 
@@ -77,4 +77,4 @@ QString QtPrompter::input(const QString &title, const QString &prompt, const QSt
     return ok ? dialog.textValue() : preset;
 }
 
-} // namespace baseform
+} // namespace platform

@@ -1,7 +1,7 @@
 // The production prompter with real Qt message boxes and the input box: the kind of box, its
 // caption (its own title, else its window's caption), the Traditional Chinese buttons, and what
 // each answer returns. The boxes are answered by a click as a user would.
-#include "baseform/ui/QtPrompter.h"
+#include "platform/dbwidgets/QtPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -66,7 +66,7 @@ protected:
     // The form lies inside another window, as a child window's form does.
     QWidget window;
     QWidget form;
-    baseform::QtPrompter prompter;
+    platform::QtPrompter prompter;
 };
 
 TEST_F(QtPrompterTest, ConfirmIsTrueOnlyForYes)

@@ -1,0 +1,26 @@
+// Catching and showing the errors of an action the user started.
+#include "platform/desktop/ErrorBoundary.h"
+
+#include "platform/core/Abort.h"
+#include "platform/desktop/Prompter.h"
+
+namespace platform {
+
+bool ErrorBoundary::run(Prompter &prompter, const std::function<void()> &action, const QString &title)
+{
+    try {
+        action();
+        return true;
+    } catch (const Abort &) {
+    } catch (const std::exception &e) {
+        prompter.warning(messageOf(e), title);
+    }
+    return false;
+}
+
+QString ErrorBoundary::messageOf(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace platform

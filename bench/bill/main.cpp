@@ -1,7 +1,8 @@
 // Benchmarks of saving a bill: an edited bill of 10, 100 and 1,000 lines posted through the form's
 // data sets with the line rules bound (every line re-posted, the write in one transaction, the
-// accounting link), against the engine floor measured in the same run: the same deletes and
-// inserts prepared and run raw in one transaction on an open attachment. The average-cost update
+// accounting link), against a floor on the client library alone measured in the same run: the
+// bill's rows written whole (its lines and header deleted, the header and every line inserted) in
+// one transaction on an open attachment, the statements prepared once. The average-cost update
 // of a new bill is measured on its own, for 1,000 lines of as many products and 2,000 lines of one
 // product, against a floor written on the client library alone (one transaction, a savepoint per
 // line, statements prepared once) that leaves the same rows, checked after every round. Each
@@ -38,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -214,30 +216,59 @@ RawBill twinOf(const RawBill &bill)
     return twin;
 }
 
-// The floor: the stored bill replaced by raw statements in one transaction.
-void writeRaw(data::Attachment &db, const RawBill &bill)
+// The save's floor on the client library alone: the stored bill replaced in one transaction, the
+// four statements prepared once.
+class RawSave
 {
-    static const QList<QString> headerColumns = storedColumns(data::BillRecords::headerFields());
-    static const QList<QString> lineColumns = storedColumns(data::BillRecords::lineFields());
-    data::Transaction t(db);
-    data::Statement deleteLines(t, QStringLiteral("DELETE FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :M"));
-    deleteLines.bind(QStringLiteral("M"), bill.billId);
-    deleteLines.execute(t);
-    data::Statement deleteHeader(t, QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"));
-    deleteHeader.bind(QStringLiteral("M"), bill.billId);
-    deleteHeader.execute(t);
-    data::Statement header(t, insertSql(QStringLiteral("INSTORAGEBK_MASTER"), headerColumns));
-    for (int i = 0; i < headerColumns.size(); ++i)
-        header.bind(headerColumns[i], bill.header[i]);
-    header.execute(t);
-    data::Statement line(t, insertSql(QStringLiteral("INSTORAGEBK_SUB"), lineColumns));
-    for (const QList<QVariant> &row : bill.lines) {
-        for (int i = 0; i < lineColumns.size(); ++i)
-            line.bind(lineColumns[i], row[i]);
-        line.execute(t);
+public:
+    explicit RawSave(const QString &database) : m_db(database.toStdString()) {}
+
+    void write(const RawBill &bill)
+    {
+        static const QList<QString> headerColumns = storedColumns(data::BillRecords::headerFields());
+        static const QList<QString> lineColumns = storedColumns(data::BillRecords::lineFields());
+        Firebird::ITransaction *t = m_db.start(true);
+        if (!m_line) {
+            m_deleteLines = prepare(t, "DELETE FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :M");
+            m_deleteHeader = prepare(t, "DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M");
+            m_header = prepare(t, insertSql(QStringLiteral("INSTORAGEBK_MASTER"), headerColumns));
+            m_line = prepare(t, insertSql(QStringLiteral("INSTORAGEBK_SUB"), lineColumns));
+        }
+        const std::string billId = bill.billId.toStdString();
+        m_deleteLines->bind("M", billId);
+        m_deleteLines->execute(t);
+        m_deleteHeader->bind("M", billId);
+        m_deleteHeader->execute(t);
+        bindRow(*m_header, headerColumns, bill.header);
+        m_header->execute(t);
+        for (const QList<QVariant> &row : bill.lines) {
+            bindRow(*m_line, lineColumns, row);
+            m_line->execute(t);
+        }
+        t->commit(&m_db.status());
     }
-    t.commit();
-}
+
+private:
+    std::unique_ptr<rawfb::Query> prepare(Firebird::ITransaction *t, const QString &sql)
+    {
+        return std::make_unique<rawfb::Query>(m_db, t, sql.toStdString());
+    }
+    static void bindRow(rawfb::Query &query, const QList<QString> &columns, const QList<QVariant> &row)
+    {
+        for (int i = 0; i < columns.size(); ++i) {
+            const std::string name = columns[i].toStdString();
+            if (row[i].isNull())
+                query.bindNull(name);
+            else if (query.takesNumber(name))
+                query.bind(name, row[i].toDouble());
+            else
+                query.bind(name, row[i].toString().toStdString());
+        }
+    }
+
+    rawfb::Database m_db; // outlives the statements declared after it
+    std::unique_ptr<rawfb::Query> m_deleteLines, m_deleteHeader, m_header, m_line;
+};
 
 // The average-cost floor on the client library alone: a new bill's update in one transaction, a
 // savepoint per line, every statement prepared once; each line reads its product, computes the
@@ -433,16 +464,17 @@ int main(int argc, char **argv)
         bill::BillSaving saving(sets, settings, writing, prompter, cursor, starter, dir.path(), view, hooks);
         saving.install();
 
+        RawSave rawSave(database);
         std::vector<RawBill> bills;
         std::vector<RawBill> twins;
         for (int n : {10, 100, 1000}) {
             bills.push_back(makeBill(n));
             twins.push_back(twinOf(bills.back()));
-            writeRaw(raw, bills.back());
-            writeRaw(raw, twins.back());
+            rawSave.write(bills.back());
+            rawSave.write(twins.back());
         }
         bills.push_back(makeBill(tiny ? 200 : 2000, 1));
-        writeRaw(raw, bills.back());
+        rawSave.write(bills.back());
         sets.openHeadersOfKind(kBillKind);
 
         const char *names[] = {"save_10", "save_100", "save_1000"};
@@ -455,7 +487,7 @@ int main(int argc, char **argv)
             const int reps = tiny ? 1 : bill.lines.size() >= 1000 ? 9 : 21;
             std::vector<double> measured, floor;
             for (int r = -1; r < reps; ++r) { // one round to warm up
-                const double f = timeMs([&] { writeRaw(raw, twins[b]); });
+                const double f = timeMs([&] { rawSave.write(twins[b]); });
                 const double m = timeMs([&] {
                     sets.CDS_Instorage.edit();
                     sets.CDS_Instorage.post();
@@ -517,6 +549,9 @@ int main(int argc, char **argv)
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_bill: %s\n", e.what());
+        return 1;
+    } catch (const Firebird::FbException &e) {
+        std::fprintf(stderr, "bench_bill: %s\n", rawfb::describe(e).c_str());
         return 1;
     }
     return 0;

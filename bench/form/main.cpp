@@ -1,22 +1,24 @@
 // Benchmarks of the bill form on stores of real size, through the form's logic as the module
-// drives it: the show step to the first bill displayed at 1,000, 20,000 and 200,000 bills; on
-// the largest store the period query (a recent and an old month) and the jump to a bill by number;
-// the filter search by a supplier prefix at every size; one header field typed and the display refresh of a
-// header change (its four reads); posting one line of a 2,000-line bill with the totals that follow; and the
-// memory of the form with the 200,000-bill list open and the 2,000-line bill shown (measured in a process of
-// its own).
+// drives it, at 1,000, 20,000 and 200,000 bills: the form made and shown to its first bill, the
+// toolbar's move to the last bill, the filter search by a supplier prefix, the period query (a
+// recent and an old month), the jump to a bill by number, the display refresh of another record
+// (its four reads) and the memory of the form with the list open and a 2,000-line bill shown
+// (each size in a process of its own). On the largest store also: the multi-pick product dialog
+// to its first packets (100,000 products), one header field typed and posting one line of a
+// 2,000-line bill with the totals and the return checks that follow, once within the return
+// limits and once beyond them (both in memory only).
 //
-// The floors are the same statements run raw on an attachment of their own in the same run:
-// the list's statement fetching the first packet and the first bill's lines, the four reads of
-// the refresh. Each measure prints one BENCH line. Names on the command line run only those
-// measures; --tiny runs every measure once on small stores made in a scratch directory (the
-// test run's check that none has rotted).
+// The floors are written on the client library alone (RawFirebird.h, none of our classes) and
+// measured in the same run, the stores taking turns: the least reading that gives the rows the
+// form shows, each statement prepared once where the form keeps its statements too. Each measure
+// prints one BENCH line. Names on the command line run only those measures (a name without its
+// size runs it at every size); --tiny runs every measure once on small stores made in a scratch
+// directory (the test run's check that none has rotted).
 #include "BenchStore.h"
 #include "BenchTiming.h"
 #include "DemoBuilder.h"
 #include "GeneratorRun.h"
 #include "RawFirebird.h"
-#include "RawLastBill.h"
 #include "bill/BillCommands.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/DrovemarleViewState.h"
@@ -25,7 +27,6 @@
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "data/Statement.h"
-#include "data/Transaction.h"
 #include "dialogs/MultiLookup.h"
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -42,7 +43,9 @@
 #include <cstring>
 #include <functional>
 #include <malloc.h>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -60,6 +63,12 @@ QStringList g_only;
 bool wanted(const QString &name)
 {
     return g_only.isEmpty() || g_only.contains(name);
+}
+
+// A measure of the store's size, named with its bills; its name without them runs every size.
+bool wantedAt(const QString &base, long long bills)
+{
+    return wanted(base) || wanted(QStringLiteral("%1_%2").arg(base).arg(bills));
 }
 
 int repetitions(int full)
@@ -89,14 +98,6 @@ double residentMb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
-}
-
-data::AttachParams paramsOf(const QString &path)
-{
-    data::AttachParams params;
-    params.database = path;
-    params.user = QStringLiteral("SYSDBA");
-    return params;
 }
 
 // A host directory with the demo's settings files and a connection to the store.
@@ -142,88 +143,126 @@ struct Form
     billform::DrovemarleFormLogic logic;
 };
 
-// The raw side: statements on an attachment of their own, read through as a reader of the
-// result would (every value of every row fetched).
+// The raw side: an attachment of its own on the client library, one read-only read-committed
+// transaction, each statement prepared once.
 class Raw
 {
 public:
-    explicit Raw(const Store &store) : m_db(data::Attachment::open(paramsOf(store.path))) {}
+    explicit Raw(const Store &store) : m_db(store.path.toStdString()), m_read(m_db.start(false)) {}
     ~Raw()
     {
-        m_statements.clear();
-        m_read.reset();
+        m_queries.clear();
+        m_read->commit(&m_db.status());
     }
-
-    data::Transaction &read()
+    Firebird::ITransaction *read() const { return m_read; }
+    rawfb::Query &prepared(const QString &sql)
     {
-        if (!m_read)
-            m_read = std::make_unique<data::Transaction>(m_db, data::TransactionKind::ReadOnly);
-        return *m_read;
+        std::unique_ptr<rawfb::Query> &query = m_queries[sql];
+        if (!query)
+            query = std::make_unique<rawfb::Query>(m_db, m_read, sql.toStdString());
+        return *query;
     }
-    data::Statement &prepared(const QString &sql)
-    {
-        for (auto &s : m_statements)
-            if (s->sql() == sql)
-                return *s;
-        m_statements.push_back(std::make_unique<data::Statement>(read(), sql));
-        return *m_statements.back();
-    }
-    // Opens the statement, reads up to `rows` rows and closes it; the first row's MASTERBILLID.
-    QString fetch(data::Statement &s, int rows)
-    {
-        s.open(read());
-        QString first;
-        const int id = s.columnIndex(QStringLiteral("MASTERBILLID"));
-        for (int r = 0; r < rows && s.next(); ++r) {
-            if (r == 0 && id >= 0)
-                first = s.value(id).toString();
-            for (int c = 0; c < s.columnCount(); ++c)
-                m_sink += s.value(c).isNull() ? 0 : 1;
-        }
-        s.close();
-        return first;
-    }
-    // A header list's first packet and the first bill's lines.
-    void firstBill(data::Statement &list, data::Statement &lines)
-    {
-        const QString first = fetch(list, data::BillDataSets::headerPacketRecords());
-        lines.bind(QStringLiteral("MASTERBILLID"), first);
-        fetch(lines, 1 << 30);
-    }
-    long long sink() const { return m_sink; }
 
 private:
-    data::Attachment m_db;
-    std::unique_ptr<data::Transaction> m_read;
-    std::vector<std::unique_ptr<data::Statement>> m_statements;
-    long long m_sink = 0;
+    rawfb::Database m_db;
+    Firebird::ITransaction *m_read;
+    std::map<QString, std::unique_ptr<rawfb::Query>> m_queries;
 };
+
+// A header list's first packet and every line of its first bill; the first bill's number.
+std::string firstBillRaw(rawfb::Query &list, rawfb::Query &lines, Firebird::ITransaction *transaction)
+{
+    list.fetch(transaction, data::BillDataSets::headerPacketRecords());
+    const std::string first = list.firstText("MASTERBILLID");
+    lines.bind("MASTERBILLID", first);
+    lines.fetch(transaction);
+    return first;
+}
+
+// The four reads of the display of a header (the project's and the department's names, the
+// voucher, the supplier's closing day), each keyed by a field of the header.
+struct HeaderRead
+{
+    const char *sql;
+    const char *parameter;
+    const char *field;
+};
+const HeaderRead kHeaderReads[] = {
+    {"select PROJ_NAME from PROJ_ITEM where PROJ_ID = :PROJ_ID", "PROJ_ID", "PROJ_ID"},
+    {"select DEP_NAME from ACC_DEPART where DEP_NO = :DEP_NO", "DEP_NO", "DEP_NO"},
+    {"select masterbillid, REMARK, chg_date, DEP_NO from ACC_MAIN where SOURCE_ID = :SOURCE_ID and "
+     "SOURCE_FLAG = 'H'",
+     "SOURCE_ID", "MASTERBILLID"},
+    {"select CLOSE_ACCDATE from PROVIDER where PROVIDER_ID = :PROVIDER_ID", "PROVIDER_ID", "PROVIDER_ID"},
+};
+
+// The reads of the form's creation and show step that reach the database, as the form runs them.
+const QString kWarehousesSql = QStringLiteral("SELECT STOCK_ID FROM STOCK_ITEM ORDER BY STOCK_ID");
+const QString kFindFormSql = QStringLiteral("SELECT FORM_NAME FROM SYS_FORMDATA WHERE FORM_NAME = :FORM_NAME");
+
+// The floor of the form made and shown: on a database the process holds open already, an
+// attachment of its own and a read transaction; the four lookup lists read whole; the header
+// list's first packet and the first bill's lines; the warehouse list; the form's registration
+// looked up; the four reads of the first bill's display. Detaching is left out, as the form's
+// end is.
+double showFloor(const Store &store)
+{
+    std::optional<rawfb::Database> db;
+    std::vector<std::unique_ptr<rawfb::Query>> queries;
+    Firebird::ITransaction *read = nullptr;
+    const double ms = timeMs([&] {
+        db.emplace(store.path.toStdString());
+        read = db->start(false);
+        auto query = [&](const QString &sql) -> rawfb::Query & {
+            queries.push_back(std::make_unique<rawfb::Query>(*db, read, sql.toStdString()));
+            return *queries.back();
+        };
+        for (const QString &sql : {data::BillDataSets::providerSql(), data::BillDataSets::employeeSql(),
+                                   data::BillDataSets::accDepSql(), data::BillDataSets::projSql()})
+            query(sql).fetch(read);
+        rawfb::Query &list = query(data::BillDataSets::headersOfKindSql());
+        list.bind("BILL_KIND", suitedb::GeneratorRun::billKind().toStdString());
+        if (firstBillRaw(list, query(data::BillDataSets::linesOfBillSql()), read).empty())
+            throw std::runtime_error("the raw show step found no bill");
+        query(kWarehousesSql).fetch(read);
+        rawfb::Query &form = query(kFindFormSql);
+        form.bind("FORM_NAME", billform::DrovemarleFormLogic::componentName().toStdString());
+        form.fetch(read, 1);
+        for (const HeaderRead &r : kHeaderReads) {
+            rawfb::Query &q = query(QString::fromLatin1(r.sql));
+            q.bind(r.parameter, list.firstText(r.field));
+            q.fetch(read, 1);
+        }
+    });
+    queries.clear();
+    read->commit(&db->status());
+    db.reset();
+    return ms;
+}
 
 const QString kKindParameter = QStringLiteral("BILL_KIND");
 
-// The show step, a new form each time; the floor prepares and runs the same two statements. The
-// stores take turns within each round, so that a busy machine slows them alike and their times
-// can be compared.
+// The form made and shown, a new form each time, against its floor. The stores take turns
+// within each round, so that a busy machine slows them alike and their times can be compared.
 struct ShowRun
 {
     QString name;
+    Store store;
     std::unique_ptr<Host> host;
-    std::unique_ptr<Raw> raw;
+    std::unique_ptr<Raw> raw; // holds the database open, as the suite's host does for a module
     std::vector<double> measured, floor;
 };
 
 void measureShow(ShowRun &run, bool keep)
 {
-    const double f = timeMs([&] {
-        data::Statement list(run.raw->read(), data::BillDataSets::headersOfKindSql());
-        data::Statement lines(run.raw->read(), data::BillDataSets::linesOfBillSql());
-        list.bind(kKindParameter, suitedb::GeneratorRun::billKind());
-        run.raw->firstBill(list, lines);
+    const double f = showFloor(run.store);
+    std::unique_ptr<Form> form;
+    const double m = timeMs([&] {
+        form = std::make_unique<Form>(*run.host);
+        form->logic.FormShow();
     });
-    Form form(*run.host);
-    const double m = timeMs([&] { form.logic.FormShow(); });
-    form.checkQuiet("show step");
-    if (form.header("MASTERBILLID").isEmpty() || form.lines().recordCount() == 0)
+    form->checkQuiet("show step");
+    if (form->header("MASTERBILLID").isEmpty() || form->lines().recordCount() == 0)
         throw std::runtime_error("the show step shows no bill");
     if (keep) {
         run.measured.push_back(m);
@@ -236,11 +275,11 @@ void firstBills(const QString &dir)
     std::vector<ShowRun> runs;
     for (int i = 0; i < 3; ++i) {
         const long long bills = BenchStore::bills(i, g_tiny);
-        const QString name = QStringLiteral("first_bill_%1").arg(bills);
-        if (!wanted(name))
+        if (!wantedAt(QStringLiteral("first_bill"), bills))
             continue;
         const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
-        runs.push_back({name, std::make_unique<Host>(store), std::make_unique<Raw>(store), {}, {}});
+        runs.push_back({QStringLiteral("first_bill_%1").arg(bills), store, std::make_unique<Host>(store),
+                        std::make_unique<Raw>(store), {}, {}});
     }
     for (int r = -1; r < repetitions(15); ++r)
         for (ShowRun &run : runs)
@@ -249,121 +288,57 @@ void firstBills(const QString &dir)
         report(run.name, run.measured, run.floor);
 }
 
-// The filter floor on the client library alone: the supplier's bills through STARTING WITH on
-// the supplier index, the first packet of the list fetched, then every line of its first bill.
-class RawFilter
-{
-public:
-    RawFilter(const Store &store)
-        : m_db(store.path.toStdString()), m_read(m_db.start(false)),
-          m_list(m_db.prepare(m_read, "SELECT * FROM INSTORAGEBK_MASTER WHERE PROVIDER_ID STARTING WITH ?")),
-          m_lines(m_db.prepare(m_read, data::BillDataSets::linesOfBillSql()
-                                           .replace(QStringLiteral(":MASTERBILLID"), QStringLiteral("?"))
-                                           .toUtf8()
-                                           .constData())),
-          m_key(m_db.status(), {rawfb::Message::text(80)})
-    {
-        m_listRow = rowMessage(m_list);
-        m_lineRow = rowMessage(m_lines);
-        Firebird::IMessageMetadata *meta = m_list->getOutputMetadata(&m_db.status());
-        for (unsigned i = 0; i < meta->getCount(&m_db.status()); ++i)
-            if (std::strcmp(meta->getField(&m_db.status(), i), "MASTERBILLID") == 0)
-                m_billIdOffset = meta->getOffset(&m_db.status(), i);
-        m_listMeta = meta;
-        m_linesMeta = m_lines->getOutputMetadata(&m_db.status());
-    }
-    ~RawFilter()
-    {
-        m_listMeta->release();
-        m_linesMeta->release();
-        m_list->free(&m_db.status());
-        m_lines->free(&m_db.status());
-        m_read->commit(&m_db.status());
-    }
-
-    // The first packet of the supplier's bills and the first bill's lines; the rows fetched.
-    int run(const QString &supplier, int packet)
-    {
-        rawfb::Status &st = m_db.status();
-        m_key.setText(0, supplier.toStdString());
-        Firebird::IResultSet *list =
-            m_list->openCursor(&st, m_read, m_key.metadata(), m_key.data(), m_listMeta, 0);
-        std::string first;
-        int rows = 0;
-        while (rows < packet && list->fetchNext(&st, m_listRow.data()) == Firebird::IStatus::RESULT_OK) {
-            if (rows++ == 0) {
-                ISC_USHORT length;
-                std::memcpy(&length, m_listRow.data() + m_billIdOffset, sizeof length);
-                first.assign(
-                    reinterpret_cast<const char *>(m_listRow.data() + m_billIdOffset + sizeof length),
-                    length);
-            }
-        }
-        list->close(&st);
-        m_key.setText(0, first);
-        Firebird::IResultSet *lines =
-            m_lines->openCursor(&st, m_read, m_key.metadata(), m_key.data(), m_linesMeta, 0);
-        while (lines->fetchNext(&st, m_lineRow.data()) == Firebird::IStatus::RESULT_OK)
-            ++rows;
-        lines->close(&st);
-        return rows;
-    }
-
-private:
-    std::vector<unsigned char> rowMessage(Firebird::IStatement *statement)
-    {
-        Firebird::IMessageMetadata *meta = statement->getOutputMetadata(&m_db.status());
-        std::vector<unsigned char> row(meta->getMessageLength(&m_db.status()));
-        meta->release();
-        return row;
-    }
-    rawfb::Database m_db;
-    Firebird::ITransaction *m_read;
-    Firebird::IStatement *m_list;
-    Firebird::IStatement *m_lines;
-    rawfb::Message m_key;
-    Firebird::IMessageMetadata *m_listMeta = nullptr;
-    Firebird::IMessageMetadata *m_linesMeta = nullptr;
-    std::vector<unsigned char> m_listRow, m_lineRow;
-    unsigned m_billIdOffset = 0;
-};
-
-// The toolbar's move to the last bill on a form just shown, at each size. The floor reads the
-// oldest bill of the kind and its lines straight through the client library.
+// The toolbar's move to the last bill on a form just shown, at each size. The floor, on an
+// attachment already made with its statements prepared, reads the oldest bill of the kind (the
+// last of the list, newest number first) with every column of the list's statement, and its
+// lines.
 void lastBills(const QString &dir)
 {
+    QString lastSql = data::BillDataSets::headersOfKindSql();
+    lastSql.replace(0, 7, QStringLiteral("SELECT FIRST 1 "))
+        .replace(QStringLiteral("ORDER BY MASTERBILLID DESC"), QStringLiteral("ORDER BY MASTERBILLID"));
     for (int i = 0; i < 3; ++i) {
         const long long bills = BenchStore::bills(i, g_tiny);
-        const QString name = QStringLiteral("last_bill_%1").arg(bills);
-        if (!wanted(name))
+        if (!wantedAt(QStringLiteral("last_bill"), bills))
             continue;
         const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
         Host host(store);
-        benchform::RawLastBill raw(store.path, suitedb::GeneratorRun::billKind());
+        Raw raw(store);
+        rawfb::Query &last = raw.prepared(lastSql);
+        rawfb::Query &lines = raw.prepared(data::BillDataSets::linesOfBillSql());
+        last.bind("BILL_KIND", suitedb::GeneratorRun::billKind().toStdString());
         std::vector<double> measured, floor;
         for (int r = -1; r < repetitions(7); ++r) {
-            int lines = 0;
-            QString rawBill;
-            const double f = timeMs([&] { rawBill = raw.run(lines); });
+            int lineCount = 0;
+            std::string rawBill;
+            const double f = timeMs([&] {
+                if (last.fetch(raw.read(), 1) != 1)
+                    throw std::runtime_error("the raw read found no last bill");
+                rawBill = last.firstText("MASTERBILLID");
+                lines.bind("MASTERBILLID", rawBill);
+                lineCount = lines.fetch(raw.read());
+            });
             Form form(host);
             form.logic.FormShow();
             form.checkQuiet("show");
             const double m = timeMs([&] { form.headers().last(); });
             form.checkQuiet("last bill");
-            if (form.header("MASTERBILLID") != rawBill || form.lines().recordCount() != lines)
+            if (form.header("MASTERBILLID").toStdString() != rawBill || form.lines().recordCount() != lineCount)
                 throw std::runtime_error("the move to the last bill shows another bill than the raw read");
             if (r >= 0) {
                 measured.push_back(m);
                 floor.push_back(f);
             }
         }
-        report(name, measured, floor);
+        report(QStringLiteral("last_bill_%1").arg(bills), measured, floor);
     }
 }
 
 // The multi-pick product dialog on the largest store (100,000 products): the raw-material list
 // it opens with and the goods list that replaces it when shown, each to its first packet, with
-// the growth of the process's memory. A new dialog each time, on one connection.
+// the growth of the process's memory. A new dialog each time, on one connection. The floor runs
+// the same two statements with FIRST and the packet's size on an attachment of its own and
+// fetches their rows.
 void productDialog(const Store &store)
 {
     const QString name = QStringLiteral("product_dialog_first_packet");
@@ -371,10 +346,21 @@ void productDialog(const Store &store)
         return;
     Host host(store);
     data::BrowsingConnection browsing(host.path());
+    Raw raw(store);
+    const QString goods = QStringLiteral("where FLAG = '商品' ORDER BY PROD_ID");
+    auto firstPacket = [](QString sql) {
+        return sql.replace(0, 7, QStringLiteral("SELECT FIRST %1 ").arg(dialogs::MultiLookup::packetRecords()));
+    };
+    rawfb::Query &rawMaterials = raw.prepared(firstPacket(
+        dialogs::SearchCommand::unfiltered(QStringLiteral("PRODUCT"), QStringLiteral("WHERE FLAG = '原料'"))));
+    rawfb::Query &rawGoods =
+        raw.prepared(firstPacket(dialogs::SearchCommand::unfiltered(QStringLiteral("PRODUCT"), goods)));
     platform::ScriptedPrompter prompter;
-    std::vector<double> measured;
+    std::vector<double> measured, floor;
     double growth = 0;
     for (int r = -1; r < repetitions(7); ++r) {
+        int rows = 0;
+        const double f = timeMs([&] { rows = rawMaterials.fetch(raw.read()) + rawGoods.fetch(raw.read()); });
         malloc_trim(0);
         const double before = residentMb();
         dialogs::MultiLookup lookup(prompter);
@@ -382,89 +368,100 @@ void productDialog(const Store &store)
         lookup.setResultSource(&lookup.DS_PRODUCT());
         lookup.setTableName(QStringLiteral("PRODUCT"));
         lookup.setSearchSuffix(QStringLiteral(" and FLAG = '商品' ORDER BY PROD_ID"));
-        lookup.setBaseCondition(QStringLiteral("where FLAG = '商品' ORDER BY PROD_ID"));
+        lookup.setBaseCondition(goods);
         const double m = timeMs([&] {
             lookup.openProductList();
             lookup.beginShowing();
         });
-        if (lookup.DS_PRODUCT().dataSet()->isEmpty())
+        if (lookup.DS_PRODUCT().dataSet()->isEmpty() || rows == 0)
             throw std::runtime_error("the product dialog shows no goods");
         malloc_trim(0);
         if (r >= 0) {
             measured.push_back(m);
+            floor.push_back(f);
             growth = std::max(growth, residentMb() - before);
         }
     }
-    report(name, measured, {});
+    report(name, measured, floor);
     std::printf("BENCH product_dialog_rss_growth rss_mb=%.1f\n", growth);
 }
 
-
-// The filter search by supplier replacing the list, as the filter dialog's prefix search runs
-// it again, at each store size.
+// The filter search by supplier replacing the list, as the form runs the filter dialog's prefix
+// search again (the list closed, then the search with the headers' record versions), at each
+// store size. The floor runs the same statement on the client library, its first packet and the
+// first bill's lines.
 void filterSearches(const QString &dir)
 {
     for (int i = 0; i < 3; ++i) {
         const long long bills = BenchStore::bills(i, g_tiny);
-        const QString name = QStringLiteral("filter_search_%1").arg(bills);
-        if (!wanted(name) && !wanted(QStringLiteral("filter_search")))
+        if (!wantedAt(QStringLiteral("filter_search"), bills))
             continue;
         const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
         Host host(store);
         Form form(host);
         form.logic.FormShow();
-        RawFilter raw(store);
+        Raw raw(store);
         // The dialog's last search, as the filter runs it again.
         const dialogs::QueryText search = dialogs::SearchCommand::indexed(
             dialogs::SearchCommand::query(QStringLiteral("INSTORAGEBK_MASTER"), QStringLiteral("PROVIDER_ID"),
                                           dialogs::MatchKind::Prefix, store.supplier));
         if (!search.command.contains(QStringLiteral(" STARTING WITH ")))
             throw std::runtime_error("the filter search would not run through the index");
+        // The statement the form runs: the search with each header's record version.
+        const QString command = data::BillDataSets::withRecordVersion(search.command);
+        rawfb::Query &list = raw.prepared(command);
+        rawfb::Query &lines = raw.prepared(data::BillDataSets::linesOfBillSql());
+        list.bind(dialogs::SearchCommand::patternParameter().toStdString(), search.pattern.toStdString());
         std::vector<double> measured, floor;
         for (int r = -1; r < repetitions(21); ++r) {
-            int rows = 0;
-            const double f =
-                timeMs([&] { rows = raw.run(store.supplier, data::BillDataSets::headerPacketRecords()); });
+            std::string first;
+            const double f = timeMs([&] { first = firstBillRaw(list, lines, raw.read()); });
             const double m = timeMs([&] {
-                data::Statement &statement = form.sets().prepared(search.command);
+                // As the form replaces the list: closed first, so that the list does not read
+                // the rest of the statement it is about to run again.
+                form.sets().closeHeaders();
+                data::Statement &statement = form.sets().prepared(command);
                 statement.bind(dialogs::SearchCommand::patternParameter(), search.pattern);
                 form.sets().openHeaders(statement);
             });
             form.checkQuiet("filter search");
-            if (rows == 0 || form.header("PROVIDER_ID") != store.supplier)
+            if (first.empty() || form.header("PROVIDER_ID") != store.supplier)
                 throw std::runtime_error("the filter search shows another supplier's bill");
             if (r >= 0) {
                 measured.push_back(m);
                 floor.push_back(f);
             }
         }
-        report(name, measured, floor);
+        report(QStringLiteral("filter_search_%1").arg(bills), measured, floor);
     }
 }
 
-// Reloads of the list on the largest store, on one form.
-void listReloads(const Store &store)
+// Reloads of the list on one form of a store: a recent and an old month, the jump to a bill by
+// number.
+void listReloads(const Store &store, long long bills)
 {
+    const QString suffix = QStringLiteral("_%1").arg(bills);
     Host host(store);
     Raw raw(store);
     Form form(host);
     form.logic.FormShow();
     const int n = repetitions(21);
-    data::Statement &rawLines = raw.prepared(data::BillDataSets::linesOfBillSql());
+    rawfb::Query &rawLines = raw.prepared(data::BillDataSets::linesOfBillSql());
+    const std::string kind = suitedb::GeneratorRun::billKind().toStdString();
 
     // A recent month (that of a bill of the first packet) and an old one.
     const std::pair<QString, QString> periods[] = {{QStringLiteral("period_query"), store.period},
                                                    {QStringLiteral("period_query_old"), store.oldPeriod}};
     for (const auto &[name, period] : periods) {
-        if (!wanted(name))
+        if (!wantedAt(name, bills))
             continue;
-        data::Statement &rawList = raw.prepared(data::BillDataSets::headersOfPeriodSql());
+        rawfb::Query &rawList = raw.prepared(data::BillDataSets::headersOfPeriodSql());
+        rawList.bind("BILL_KIND", kind);
+        rawList.bind("PERIOD", period.toStdString());
         const int month = period.mid(5, 2).toInt();
         std::vector<double> measured, floor;
         for (int r = -1; r < n; ++r) {
-            rawList.bind(kKindParameter, suitedb::GeneratorRun::billKind());
-            rawList.bind(QStringLiteral("PERIOD"), period);
-            const double f = timeMs([&] { raw.firstBill(rawList, rawLines); });
+            const double f = timeMs([&] { firstBillRaw(rawList, rawLines, raw.read()); });
             form.settings.period = period;
             const double m = timeMs([&] { form.logic.monthItemClick(month); });
             form.checkQuiet("period query");
@@ -475,15 +472,15 @@ void listReloads(const Store &store)
                 floor.push_back(f);
             }
         }
-        report(name, measured, floor);
+        report(name + suffix, measured, floor);
     }
 
-    if (wanted(QStringLiteral("jump_bill"))) {
-        data::Statement &rawList = raw.prepared(bill::BillCommands::billByNumberSql());
+    if (wantedAt(QStringLiteral("jump_bill"), bills)) {
+        rawfb::Query &rawList = raw.prepared(bill::BillCommands::billByNumberSql());
+        rawList.bind("MASTERBILLID", store.oldBillId.toStdString());
         std::vector<double> measured, floor;
         for (int r = -1; r < n; ++r) {
-            rawList.bind(QStringLiteral("MASTERBILLID"), store.oldBillId);
-            const double f = timeMs([&] { raw.firstBill(rawList, rawLines); });
+            const double f = timeMs([&] { firstBillRaw(rawList, rawLines, raw.read()); });
             form.prompter.queueInput(store.oldBillId);
             const double m = timeMs([&] { form.logic.SpeedButton3Click(); });
             form.checkQuiet("jump");
@@ -494,15 +491,13 @@ void listReloads(const Store &store)
                 floor.push_back(f);
             }
         }
-        report(QStringLiteral("jump_bill"), measured, floor);
+        report(QStringLiteral("jump_bill") + suffix, measured, floor);
     }
-
-    if (raw.sink() < 0)
-        std::printf("\n");
 }
 
-// The header on one form: the refresh of another record, and a field typed into a new bill.
-void headerMeasures(const Store &store)
+// The header on one form: the refresh of another record at every size, and a field typed into a
+// new bill (in memory: on the largest store only).
+void headerMeasures(const Store &store, long long bills, bool withEdit)
 {
     Host host(store);
     Raw raw(store);
@@ -510,30 +505,17 @@ void headerMeasures(const Store &store)
     form.logic.FormShow();
     const int n = repetitions(1001);
 
-    if (wanted(QStringLiteral("header_refresh"))) {
-        struct Read
-        {
-            const char *sql;
-            const char *parameter;
-            const char *field;
-        };
-        const Read reads[] = {
-            {"select PROJ_NAME from PROJ_ITEM where PROJ_ID = :PROJ_ID", "PROJ_ID", "PROJ_ID"},
-            {"select DEP_NAME from ACC_DEPART where DEP_NO = :DEP_NO", "DEP_NO", "DEP_NO"},
-            {"select masterbillid, REMARK, chg_date, DEP_NO from ACC_MAIN where SOURCE_ID = :SOURCE_ID and "
-             "SOURCE_FLAG = 'H'",
-             "SOURCE_ID", "MASTERBILLID"},
-            {"select CLOSE_ACCDATE from PROVIDER where PROVIDER_ID = :PROVIDER_ID", "PROVIDER_ID",
-             "PROVIDER_ID"},
-        };
+    if (wantedAt(QStringLiteral("header_refresh"), bills)) {
+        std::vector<rawfb::Query *> reads;
+        for (const HeaderRead &read : kHeaderReads) {
+            reads.push_back(&raw.prepared(QString::fromLatin1(read.sql)));
+            reads.back()->bind(read.parameter, form.header(read.field).toStdString());
+        }
         std::vector<double> measured, floor;
         for (int r = -50; r < n; ++r) {
             const double f = timeMs([&] {
-                for (const Read &read : reads) {
-                    data::Statement &s = raw.prepared(QString::fromLatin1(read.sql));
-                    s.bind(QString::fromLatin1(read.parameter), form.header(read.field));
-                    raw.fetch(s, 1);
-                }
+                for (rawfb::Query *read : reads)
+                    read->fetch(raw.read(), 1);
             });
             // What another current record makes the boxes do: every box read again.
             const double m = timeMs([&] { form.logic.headerRules().refreshShownHeader(nullptr); });
@@ -543,10 +525,10 @@ void headerMeasures(const Store &store)
             }
         }
         form.checkQuiet("header refresh");
-        report(QStringLiteral("header_refresh"), measured, floor);
+        report(QStringLiteral("header_refresh_%1").arg(bills), measured, floor);
     }
 
-    if (wanted(QStringLiteral("header_edit"))) {
+    if (withEdit && wanted(QStringLiteral("header_edit"))) {
         if (!form.logic.click(baseform::BaseDataFormLogic::Button::New))
             throw std::runtime_error("the form refused a new bill");
         platform::Field *note = form.headers().fieldByName(QStringLiteral("NOTE"));
@@ -634,40 +616,54 @@ void formMemory(const Store &store, long long bills)
     std::fflush(stdout);
 }
 
+// The memory measure of one size in a process of its own, which sees the form and nothing the
+// other measures left.
+void formMemoryApart(const QString &program, const QString &dir, const QString &name)
+{
+    QStringList arguments{name};
+    if (g_tiny)
+        arguments.prepend(QStringLiteral("--tiny"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SUITE_BENCH_TINY_DIR"), dir);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(program, arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw std::runtime_error("the memory measure failed");
+}
+
 int run(const QString &program)
 {
     QTemporaryDir scratch;
     const QString dir = qEnvironmentVariableIsEmpty("SUITE_BENCH_TINY_DIR")
                             ? scratch.path()
                             : qEnvironmentVariable("SUITE_BENCH_TINY_DIR");
-    const long long largest = BenchStore::bills(2, g_tiny);
-    const QString memoryName = QStringLiteral("form_rss_%1").arg(largest);
-    // Alone in a process, the memory measure sees the form and nothing the others left.
-    if (g_only == QStringList{memoryName}) {
-        formMemory(BenchStore::prepare({largest, true}, g_tiny, dir), largest);
-        return 0;
+    // The child of formMemoryApart.
+    for (int i = 0; i < 3; ++i) {
+        const long long bills = BenchStore::bills(i, g_tiny);
+        if (g_only == QStringList{QStringLiteral("form_rss_%1").arg(bills)}) {
+            formMemory(BenchStore::prepare({bills, i == 2}, g_tiny, dir), bills);
+            return 0;
+        }
     }
     firstBills(dir);
     lastBills(dir);
     filterSearches(dir);
-    const Store large = BenchStore::prepare({largest, true}, g_tiny, dir);
-    productDialog(large);
-    listReloads(large);
-    headerMeasures(large);
-    postLine(large, false);
-    postLine(large, true);
-    if (wanted(memoryName)) {
-        QStringList arguments{memoryName};
-        if (g_tiny)
-            arguments.prepend(QStringLiteral("--tiny"));
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("SUITE_BENCH_TINY_DIR"), dir);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(program, arguments);
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            throw std::runtime_error("the memory measure failed");
+    for (int i = 0; i < 3; ++i) {
+        const long long bills = BenchStore::bills(i, g_tiny);
+        const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
+        if (i == 2)
+            productDialog(store);
+        listReloads(store, bills);
+        headerMeasures(store, bills, i == 2);
+        if (i == 2) {
+            postLine(store, false);
+            postLine(store, true);
+        }
+        const QString memoryName = QStringLiteral("form_rss_%1").arg(bills);
+        if (wantedAt(QStringLiteral("form_rss"), bills))
+            formMemoryApart(program, dir, memoryName);
     }
     return 0;
 }
@@ -686,6 +682,9 @@ int main(int argc, char **argv)
         return run(app.applicationFilePath());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_form: %s\n", e.what());
+        return 1;
+    } catch (const Firebird::FbException &e) {
+        std::fprintf(stderr, "bench_form: %s\n", rawfb::describe(e).c_str());
         return 1;
     }
 }

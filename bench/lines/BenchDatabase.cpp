@@ -53,7 +53,8 @@ QString BenchDatabase::path()
     const QString fromEnvironment = qEnvironmentVariable("SUITE_BENCH_LINES_DB");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QStringLiteral("/tmp/suite-bench/lines-100k.fdb");
+    const QString dir = qEnvironmentVariable("SUITE_BENCH_DIR");
+    return QDir(dir.isEmpty() ? QStringLiteral("/tmp/suite-bench") : dir).filePath(QStringLiteral("lines-100k.fdb"));
 }
 
 BenchCodes BenchDatabase::prepare(const QString &path, long long products)

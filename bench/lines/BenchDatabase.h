@@ -19,7 +19,8 @@ struct BenchCodes
 class BenchDatabase
 {
 public:
-    // The database file: $SUITE_BENCH_LINES_DB, or lines-100k.fdb in /tmp/suite-bench.
+    // The database file: $SUITE_BENCH_LINES_DB, or lines-100k.fdb in $SUITE_BENCH_DIR (the form
+    // benchmarks' stores' directory, /tmp/suite-bench by default).
     static QString path();
     // Generates the database with that many products (and ten purchase lines each) when it does
     // not exist yet (about a minute for 100,000), then makes sure the benchmark's price sources

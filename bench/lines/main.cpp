@@ -3,13 +3,16 @@
 // promotion) and in unit mode 1 (a sale package: product, package, product row, supplier history,
 // product row, highest received cost, quotation, supplier promotion), on a generated database
 // of 100,000 products and 1,000,000 received purchase lines, with every price source present.
-// The floor is the same statements, prepared once, run raw one after the other with the same
-// values in the same run; the ratio is what the rules and the data set add to them.
+// The floor reads the same rows on the client library alone (RawFirebird.h, none of our
+// classes), statements prepared once on an attachment of their own and run one after the other
+// with the same values in the same run, the first row of each fetched; each row once: the product
+// row the rules read twice (by the typed code, then whole; in mode 1 whole twice) is read whole
+// once. The ratio is what the rules and the data set add to the reads.
 #include "BenchDatabase.h"
 #include "BenchTiming.h"
+#include "RawFirebird.h"
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
-#include "data/Statement.h"
 #include "lines/LineEntry.h"
 #include "lines/ProductLookups.h"
 #include "platform/dataset/Field.h"
@@ -39,40 +42,37 @@ bool g_tiny = false;
 using bench::median;
 using bench::timeMs;
 
-// One statement of the floor with its bindings: opened, its first row read whole, closed.
-struct RawLookup
-{
-    std::unique_ptr<data::Statement> statement;
-    QList<std::pair<QString, QString>> bindings;
-};
-
+// The floor's statements, each with its bindings: opened, its first row fetched, closed.
 class RawSequence
 {
 public:
-    RawSequence(data::BrowsingConnection &browsing) : m_browsing(browsing) {}
+    explicit RawSequence(const QString &database)
+        : m_db(database.toStdString()), m_read(m_db.start(false))
+    {
+    }
+    ~RawSequence()
+    {
+        m_lookups.clear();
+        m_read->commit(&m_db.status());
+    }
     void add(const QString &sql, const QList<std::pair<QString, QString>> &bindings)
     {
-        m_lookups.push_back({m_browsing.prepare(sql), bindings});
+        m_lookups.push_back(std::make_unique<rawfb::Query>(m_db, m_read, sql.toStdString()));
+        for (const auto &[name, value] : bindings)
+            m_lookups.back()->bind(name.toStdString(), value.toStdString());
     }
     void run()
     {
-        for (RawLookup &l : m_lookups) {
-            for (const auto &[name, value] : l.bindings)
-                l.statement->bind(name, value);
-            l.statement->open(m_browsing.readTransaction());
-            if (l.statement->next()) {
-                for (int c = 0; c < l.statement->columnCount(); ++c)
-                    m_sink += l.statement->value(c).isNull() ? 0 : 1;
-            }
-            l.statement->close();
-        }
+        for (const std::unique_ptr<rawfb::Query> &lookup : m_lookups)
+            m_rows += lookup->fetch(m_read, 1);
     }
-    long long sink() const { return m_sink; }
+    long long rows() const { return m_rows; }
 
 private:
-    data::BrowsingConnection &m_browsing;
-    std::vector<RawLookup> m_lookups;
-    long long m_sink = 0;
+    rawfb::Database m_db;
+    Firebird::ITransaction *m_read;
+    std::vector<std::unique_ptr<rawfb::Query>> m_lookups;
+    long long m_rows = 0;
 };
 
 void printTime(const char *name, double ms, double floorMs, int n)
@@ -168,10 +168,9 @@ int run()
 
     settings.PROD_CODE = 0;
     bench.newBill(QStringLiteral("1"));
-    RawSequence mode0(browsing);
-    mode0.add(ProductLookups::productByCodeSql(ProductLookups::CodeColumn::ProdId), {{code, productId}});
-    mode0.add(ProductLookups::receivedFromSql(), {{provider, s}, {prod, productId}});
+    RawSequence mode0(path);
     mode0.add(ProductLookups::productSql(), {{prod, productId}});
+    mode0.add(ProductLookups::receivedFromSql(), {{provider, s}, {prod, productId}});
     mode0.add(ProductLookups::historyCostSql(), {{provider, s}, {code, productId}});
     mode0.add(ProductLookups::quotationSql(), {{provider, s}, {code, productId}, {date, d}});
     mode0.add(ProductLookups::supplierPromotionSql(), {{provider, s}, {code, productId}, {date, d}});
@@ -179,19 +178,18 @@ int run()
 
     settings.PROD_CODE = 1;
     bench.newBill(QStringLiteral("3"));
-    RawSequence mode1(browsing);
+    RawSequence mode1(path);
     mode1.add(ProductLookups::productByCodeSql(ProductLookups::CodeColumn::ProdId), {{code, package}});
     mode1.add(ProductLookups::salePackageSql(), {{code, package}});
     mode1.add(ProductLookups::productSql(), {{prod, productId}});
     mode1.add(ProductLookups::receivedFromSql(), {{provider, s}, {prod, productId}});
-    mode1.add(ProductLookups::productSql(), {{prod, productId}});
     mode1.add(ProductLookups::highestReceivedCostSql(), {{provider, s}, {code, package}});
     mode1.add(ProductLookups::quotationSql(), {{provider, s}, {code, package}, {date, d}});
     mode1.add(ProductLookups::supplierPromotionSql(), {{provider, s}, {code, package}, {date, d}});
     bench.measure("resolve_mode1", package, mode1, qPrintable(productId));
 
     sets.CDS_Instorage.cancel();
-    return mode0.sink() + mode1.sink() > 0 ? 0 : 1;
+    return mode0.rows() > 0 && mode1.rows() > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -208,6 +206,9 @@ int main(int argc, char **argv)
         return run();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_lines: %s\n", e.what());
+        return 1;
+    } catch (const Firebird::FbException &e) {
+        std::fprintf(stderr, "bench_lines: %s\n", rawfb::describe(e).c_str());
         return 1;
     }
 }

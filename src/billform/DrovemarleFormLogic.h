@@ -1,7 +1,6 @@
 // The bill form TFormDrovemarle without widgets: it owns the connections and the data sets of the
 // form, reads and writes the module's BillSettings, holds the view state, runs the show step and
 // the close step, and offers every command of the form's buttons and menus by its handler name.
-// Commands that later work fills exist already and do nothing yet.
 //
 // Life of a form, as the module drives it:
 //   DrovemarleFormLogic logic(hostDir, prompter);   // creation: Power.dat, connection, lookup lists

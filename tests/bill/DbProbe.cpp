@@ -1,6 +1,7 @@
 // Test reads and writes on an attachment of their own.
 #include "DbProbe.h"
 
+#include "StoredRows.h"
 #include "data/ConnectionConfig.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
@@ -45,19 +46,7 @@ QVariant DbProbe::scalar(const QString &sql, const QVariantMap &bindings)
 QList<QVariantMap> DbProbe::rows(const QString &sql, const QVariantMap &bindings)
 {
     data::Attachment a = data::Attachment::open(m_params);
-    data::Transaction t(a, data::TransactionKind::ReadOnly);
-    data::Statement s(t, sql);
-    for (auto it = bindings.begin(); it != bindings.end(); ++it)
-        s.bind(it.key(), it.value());
-    s.open(t);
-    QList<QVariantMap> out;
-    while (s.next()) {
-        QVariantMap row;
-        for (int i = 0; i < s.columnCount(); ++i)
-            row.insert(s.columns().at(i).name, s.value(i));
-        out.append(row);
-    }
-    return out;
+    return testsupport::storedRows(a, sql, bindings);
 }
 
 void DbProbe::writeConnection(const QString &hostDir, const data::AttachParams &params)

@@ -6,10 +6,9 @@
 #include "DemoBuilder.h"
 #include "DesktopDriver.h"
 #include "TestDatabase.h"
+#include "StoredRows.h"
 #include "TestPaths.h"
 #include "data/Attachment.h"
-#include "data/Statement.h"
-#include "data/Transaction.h"
 #include "settings/BillSettings.h"
 #include "settings/ParameterTable.h"
 #include "settings/QuarvixIni.h"
@@ -81,19 +80,7 @@ void screenshot(const QString &path)
 QList<QVariantMap> rows(const QString &database, const QString &sql, const QVariantMap &bindings = {})
 {
     data::Attachment attachment = data::Attachment::open(testsupport::embeddedParams(database));
-    data::Transaction t(attachment, data::TransactionKind::ReadOnly);
-    data::Statement s(t, sql);
-    for (auto it = bindings.begin(); it != bindings.end(); ++it)
-        s.bind(it.key(), it.value());
-    s.open(t);
-    QList<QVariantMap> out;
-    while (s.next()) {
-        QVariantMap row;
-        for (int i = 0; i < s.columnCount(); ++i)
-            row.insert(s.columns().at(i).name, s.value(i));
-        out.append(row);
-    }
-    return out;
+    return testsupport::storedRows(attachment, sql, bindings);
 }
 
 int lastId(const QString &database, const QString &billDate)

@@ -5,22 +5,4 @@
 #include "Common/ui/MaintenanceWindow.h"
 #include "Fennick/ui/ProductDialog.h"
 
-namespace {
-
-QByteArray &createdCode()
-{
-    static QByteArray code;
-    return code;
-}
-
-} // namespace
-
-extern "C" Q_DECL_EXPORT void Vantrel(void)
-{
-    companions::runMaintenanceWindow<fennick::ProductDialog>(createdCode(), QStringLiteral("新增商品"));
-}
-
-extern "C" Q_DECL_EXPORT const char *Ombrace(void)
-{
-    return createdCode().isEmpty() ? nullptr : createdCode().constData();
-}
+COMPANIONS_MAINTENANCE_PROCEDURES(fennick::ProductDialog, QStringLiteral("新增商品"))

@@ -1,8 +1,8 @@
 // The checks and the insert of a new product.
 #include "Fennick/ProductStore.h"
 
+#include "Common/RecordInsert.h"
 #include "Common/TextFieldCheck.h"
-#include "data/FbError.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 
@@ -13,6 +13,7 @@ namespace fennick {
 
 namespace {
 
+using companions::addProblem;
 using companions::TextFieldCheck;
 
 const QString kCodeTakenSql = QStringLiteral(
@@ -32,12 +33,6 @@ const QString kInsertSql = QStringLiteral(
     ":PACK1, :PACK1_QTY, :PACK1_BARCODE, :PACK2, :PACK2_QTY, :PACK2_BARCODE, :PROVIDER_ID, :PROVIDER_NAME, "
     ":UNITNAME, :UNITNAME, :STOCK_QTY, :SALE_PRICE, :STD_COST, :STD_COST, :STD_COST, 'N', :FLAG, :PD_ITEMID, "
     ":TODAY, 0, :TODAY, :CHG_USER, 100, :FREE_TAX, :TAX_KIND)");
-
-void add(QStringList &problems, const QString &problem)
-{
-    if (!problem.isEmpty())
-        problems.append(problem);
-}
 
 void checkPack(QStringList &problems, const QString &label, const QString &name, double qty)
 {
@@ -66,19 +61,19 @@ QVariant textOrNull(const QString &text)
 QStringList ProductStore::problems(const ProductRecord &r)
 {
     QStringList problems;
-    add(problems, TextFieldCheck::problem(QStringLiteral("商品編號"), r.prodId, 20, true));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("商品編號"), r.prodId, 20, true));
     if (r.prodId.contains(u' '))
         problems.append(QStringLiteral("商品編號不可含空白"));
-    add(problems, TextFieldCheck::problem(QStringLiteral("副編號"), r.prodId2, 20));
-    add(problems, TextFieldCheck::problem(QStringLiteral("國際條碼"), r.barcode, 20));
-    add(problems, TextFieldCheck::problem(QStringLiteral("商品名稱"), r.name, 50, true));
-    add(problems, TextFieldCheck::problem(QStringLiteral("規格"), r.scale, 30));
-    add(problems, TextFieldCheck::problem(QStringLiteral("單位"), r.unit, 10, true));
-    add(problems, TextFieldCheck::problem(QStringLiteral("內包單位"), r.pack1Name, 10));
-    add(problems, TextFieldCheck::problem(QStringLiteral("內包條碼"), r.pack1Barcode, 20));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("副編號"), r.prodId2, 20));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("國際條碼"), r.barcode, 20));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("商品名稱"), r.name, 50, true));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("規格"), r.scale, 30));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("單位"), r.unit, 10, true));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("內包單位"), r.pack1Name, 10));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("內包條碼"), r.pack1Barcode, 20));
     checkPack(problems, QStringLiteral("內包"), r.pack1Name, r.pack1Qty);
-    add(problems, TextFieldCheck::problem(QStringLiteral("外包單位"), r.pack2Name, 10));
-    add(problems, TextFieldCheck::problem(QStringLiteral("外包條碼"), r.pack2Barcode, 20));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("外包單位"), r.pack2Name, 10));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("外包條碼"), r.pack2Barcode, 20));
     checkPack(problems, QStringLiteral("外包"), r.pack2Name, r.pack2Qty);
     if (!r.pack2Name.isEmpty() && r.pack1Name.isEmpty())
         problems.append(QStringLiteral("有外包須先有內包"));
@@ -86,8 +81,8 @@ QStringList ProductStore::problems(const ProductRecord &r)
         problems.append(QStringLiteral("進價不可小於 0"));
     if (!std::isfinite(r.salePrice) || r.salePrice < 0)
         problems.append(QStringLiteral("售價不可小於 0"));
-    add(problems, TextFieldCheck::problem(QStringLiteral("主供應商"), r.providerId, 10));
-    add(problems, TextFieldCheck::problem(QStringLiteral("商品類別"), r.pdItemId, 10));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("主供應商"), r.providerId, 10));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("商品類別"), r.pdItemId, 10));
     const QStringList codes = codesOf(r);
     if (codes.size() != QSet<QString>(codes.begin(), codes.end()).size())
         problems.append(QStringLiteral("商品的編號與條碼不可重複"));
@@ -143,16 +138,7 @@ QString ProductStore::insert(data::Attachment &attachment, const ProductRecord &
         .bind(QStringLiteral("CHG_USER"), user)
         .bind(QStringLiteral("FREE_TAX"), r.taxFree ? r.stdCost : 0.0)
         .bind(QStringLiteral("TAX_KIND"), r.taxFree ? QStringLiteral("免稅") : QStringLiteral("應稅"));
-    try {
-        insert.execute(transaction);
-        transaction.commit();
-    } catch (const data::FbError &e) {
-        // Another workstation added the same code after the checks above.
-        if (e.isDuplicateKey())
-            return QStringLiteral("商品編號 %1 已存在").arg(r.prodId);
-        throw;
-    }
-    return QString();
+    return companions::insertOnce(insert, transaction, QStringLiteral("商品編號 %1 已存在").arg(r.prodId));
 }
 
 } // namespace fennick

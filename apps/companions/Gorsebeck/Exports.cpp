@@ -5,22 +5,4 @@
 #include "Common/ui/MaintenanceWindow.h"
 #include "Gorsebeck/ui/SupplierDialog.h"
 
-namespace {
-
-QByteArray &createdCode()
-{
-    static QByteArray code;
-    return code;
-}
-
-} // namespace
-
-extern "C" Q_DECL_EXPORT void Vantrel(void)
-{
-    companions::runMaintenanceWindow<gorsebeck::SupplierDialog>(createdCode(), QStringLiteral("新增廠商"));
-}
-
-extern "C" Q_DECL_EXPORT const char *Ombrace(void)
-{
-    return createdCode().isEmpty() ? nullptr : createdCode().constData();
-}
+COMPANIONS_MAINTENANCE_PROCEDURES(gorsebeck::SupplierDialog, QStringLiteral("新增廠商"))

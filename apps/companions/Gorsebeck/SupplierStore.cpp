@@ -1,8 +1,8 @@
 // The checks and the insert of a new supplier.
 #include "Gorsebeck/SupplierStore.h"
 
+#include "Common/RecordInsert.h"
 #include "Common/TextFieldCheck.h"
-#include "data/FbError.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 
@@ -10,6 +10,7 @@ namespace gorsebeck {
 
 namespace {
 
+using companions::addProblem;
 using companions::TextFieldCheck;
 
 const QString kExistsSql =
@@ -32,26 +33,20 @@ bool exists(data::Transaction &transaction, const QString &providerId)
     return found;
 }
 
-void add(QStringList &problems, const QString &problem)
-{
-    if (!problem.isEmpty())
-        problems.append(problem);
-}
-
 } // namespace
 
 QStringList SupplierStore::problems(const SupplierRecord &r)
 {
     QStringList problems;
-    add(problems, TextFieldCheck::problem(QStringLiteral("廠商編號"), r.providerId, 10, true));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("廠商編號"), r.providerId, 10, true));
     if (r.providerId.contains(u' '))
         problems.append(QStringLiteral("廠商編號不可含空白"));
-    add(problems, TextFieldCheck::problem(QStringLiteral("廠商名稱"), r.providerName, 50, true));
-    add(problems, TextFieldCheck::problem(QStringLiteral("廠商簡稱"), r.shortName, 20));
-    add(problems, TextFieldCheck::problem(QStringLiteral("統一編號"), r.uniformNo, 10));
-    add(problems, TextFieldCheck::problem(QStringLiteral("聯絡人"), r.contact, 20));
-    add(problems, TextFieldCheck::problem(QStringLiteral("電話"), r.tel, 20));
-    add(problems, TextFieldCheck::problem(QStringLiteral("地址"), r.address, 100));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("廠商名稱"), r.providerName, 50, true));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("廠商簡稱"), r.shortName, 20));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("統一編號"), r.uniformNo, 10));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("聯絡人"), r.contact, 20));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("電話"), r.tel, 20));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("地址"), r.address, 100));
     if (!QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}.contains(r.taxKind))
         problems.append(QStringLiteral("稅別須為 0 外加、1 內含或 2 免稅"));
     if (!QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}
@@ -59,8 +54,8 @@ QStringList SupplierStore::problems(const SupplierRecord &r)
         problems.append(QStringLiteral("取用價格須為 0 到 3"));
     if (r.discount && (*r.discount <= 0 || *r.discount > 100))
         problems.append(QStringLiteral("付款折扣須大於 0 且不超過 100"));
-    add(problems, TextFieldCheck::numberProblem(QStringLiteral("結帳日"), r.closeAccDate, 0, 31));
-    add(problems, TextFieldCheck::problem(QStringLiteral("帳款歸屬"), r.accountOwner, 10));
+    addProblem(problems, TextFieldCheck::numberProblem(QStringLiteral("結帳日"), r.closeAccDate, 0, 31));
+    addProblem(problems, TextFieldCheck::problem(QStringLiteral("帳款歸屬"), r.accountOwner, 10));
     return problems;
 }
 
@@ -87,16 +82,8 @@ QString SupplierStore::insert(data::Attachment &attachment, const SupplierRecord
         .bind(QStringLiteral("PROVIDER_IDAC"), r.accountOwner)
         .bind(QStringLiteral("CHG_DATE"), today.toString(QStringLiteral("yyyy/MM/dd")))
         .bind(QStringLiteral("CHG_USER"), user);
-    try {
-        insert.execute(transaction);
-        transaction.commit();
-    } catch (const data::FbError &e) {
-        // Another workstation added the same code after the check above.
-        if (e.isDuplicateKey())
-            return QStringLiteral("廠商編號 %1 已存在").arg(r.providerId);
-        throw;
-    }
-    return QString();
+    return companions::insertOnce(insert, transaction,
+                                  QStringLiteral("廠商編號 %1 已存在").arg(r.providerId));
 }
 
 } // namespace gorsebeck

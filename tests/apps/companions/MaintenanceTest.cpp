@@ -3,6 +3,7 @@
 // with a message when its code is taken (also when another workstation takes it meanwhile); the
 // dialogs add and keep the created code; Vantrel and Ombrace through the library caller give the
 // code back to the caller.
+#include "Common/RecordInsert.h"
 #include "CompanionHost.h"
 #include "Fennick/ProductStore.h"
 #include "Fennick/ui/ProductDialog.h"
@@ -10,6 +11,9 @@
 #include "Gorsebeck/ui/SupplierDialog.h"
 #include "TestDatabase.h"
 #include "TestRows.h"
+#include "data/FbError.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/QLibraryCaller.h"
 #include "platform/ini/IniFile.h"
@@ -139,6 +143,31 @@ TEST_F(MaintenanceTest, SupplierIsWrittenWithWhatTheBillFormReadsAndNotTwice)
     EXPECT_TRUE(row(QStringLiteral("SELECT IDISCOUNT FROM PROVIDER WHERE PROVIDER_ID = :CODE"),
                     QStringLiteral("F001"))[QStringLiteral("IDISCOUNT")]
                     .isNull());
+}
+
+// The store checks that a code is free before it inserts; another workstation can add the same
+// code between that check and the insert. The key then refuses the row: the reason is the one the
+// store gives, nothing is written, and any other refusal still reaches the dialog as an error.
+TEST_F(MaintenanceTest, AnInsertRefusedByTheKeyGivesTheStoresReason)
+{
+    const QString insertSql = QStringLiteral(
+        "INSERT INTO PROVIDER (PROVIDER_ID, PROVIDER_NAME) VALUES (:PROVIDER_ID, :PROVIDER_NAME)");
+    auto insert = [&](const QString &code, const QString &name) {
+        data::Transaction transaction(m_rows->attachment(), data::TransactionKind::ReadWrite);
+        data::Statement statement(transaction, insertSql);
+        statement.bind(QStringLiteral("PROVIDER_ID"), code).bind(QStringLiteral("PROVIDER_NAME"), name);
+        return companions::insertOnce(statement, transaction, QStringLiteral("taken"));
+    };
+    EXPECT_EQ(insert(QStringLiteral("F001"), QStringLiteral("另一家")), QStringLiteral("taken"));
+    EXPECT_EQ(m_rows->value(QStringLiteral("SELECT PROVIDER_NAME FROM PROVIDER WHERE PROVIDER_ID = 'F001'")),
+              QVariant(QStringLiteral("大華食品股份有限公司")));
+
+    EXPECT_EQ(insert(QStringLiteral("F201"), QStringLiteral("新廠商")), QString());
+    EXPECT_EQ(m_rows->value(QStringLiteral("SELECT PROVIDER_NAME FROM PROVIDER WHERE PROVIDER_ID = 'F201'")),
+              QVariant(QStringLiteral("新廠商")));
+
+    // A name longer than its column is refused for another reason than the key.
+    EXPECT_THROW(insert(QStringLiteral("F202"), QString(60, u'x')), data::FbError);
 }
 
 TEST_F(MaintenanceTest, SupplierDialogAddsAndKeepsTheCodeOrShowsWhy)

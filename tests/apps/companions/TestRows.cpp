@@ -1,6 +1,7 @@
 // Test rows written and read through the data layer.
 #include "TestRows.h"
 
+#include "StoredRows.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 
@@ -41,20 +42,7 @@ void TestRows::exec(const QString &sql, const QVariantMap &binds)
 
 QList<QVariantMap> TestRows::rows(const QString &sql, const QVariantMap &binds)
 {
-    data::Transaction transaction(attachment(), data::TransactionKind::ReadOnly);
-    data::Statement statement(transaction, sql);
-    bindAll(statement, binds);
-    statement.open(transaction);
-    QList<QVariantMap> result;
-    while (statement.next()) {
-        QVariantMap row;
-        for (int i = 0; i < statement.columnCount(); ++i)
-            row.insert(statement.columns()[i].name, statement.value(i));
-        result.append(row);
-    }
-    statement.close();
-    transaction.commit();
-    return result;
+    return testsupport::storedRows(attachment(), sql, binds);
 }
 
 QVariant TestRows::value(const QString &sql, const QVariantMap &binds)

@@ -41,3 +41,23 @@ template <typename Dialog> void runMaintenanceWindow(QByteArray &createdCode, co
 }
 
 } // namespace companions
+
+// The two procedures of a maintenance library, defined once in its exports file: Vantrel shows
+// Dialog under caption; Ombrace gives the code of the last record that window added (UTF-8, valid
+// until the next call; null when it added none).
+#define COMPANIONS_MAINTENANCE_PROCEDURES(Dialog, caption)                                             \
+    namespace {                                                                                        \
+    QByteArray &createdCode()                                                                          \
+    {                                                                                                  \
+        static QByteArray code;                                                                        \
+        return code;                                                                                   \
+    }                                                                                                  \
+    }                                                                                                  \
+    extern "C" Q_DECL_EXPORT void Vantrel(void)                                                        \
+    {                                                                                                  \
+        companions::runMaintenanceWindow<Dialog>(createdCode(), caption);                              \
+    }                                                                                                  \
+    extern "C" Q_DECL_EXPORT const char *Ombrace(void)                                                 \
+    {                                                                                                  \
+        return createdCode().isEmpty() ? nullptr : createdCode().constData();                          \
+    }

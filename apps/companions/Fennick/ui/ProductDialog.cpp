@@ -1,26 +1,18 @@
 // The product-maintenance dialog.
 #include "Fennick/ui/ProductDialog.h"
 
-#include "Common/RecordInsert.h"
 #include "Fennick/ProductStore.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace fennick {
 
 ProductDialog::ProductDialog(data::Attachment &attachment, QString user, QWidget *parent)
-    : QDialog(parent), m_attachment(attachment), m_user(std::move(user))
+    : MaintenanceDialog(QStringLiteral("ProductDialog"), QStringLiteral("新增商品"), attachment, std::move(user),
+                        parent)
 {
-    setObjectName(QStringLiteral("ProductDialog"));
-    setWindowTitle(QStringLiteral("新增商品"));
-    m_form = new QFormLayout;
     addEdit("PROD_ID", QStringLiteral("商品編號*"), 20);
     addEdit("PROD_ID2", QStringLiteral("副編號"), 20);
     addEdit("PROD_BARCODE", QStringLiteral("國際條碼"), 20);
@@ -40,31 +32,7 @@ ProductDialog::ProductDialog(data::Attachment &attachment, QString user, QWidget
     addCheck("TAX_FREE", QStringLiteral("免稅"), false);
     addCheck("STOCK_QTY", QStringLiteral("扣庫存"), true);
     addCheck("RAW", QStringLiteral("原料 (不勾為商品)"), false);
-
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("ErrorLabel"));
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #b00000"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkButton"));
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("確定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &ProductDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ProductDialog::reject);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(m_form);
-    layout->addWidget(m_error);
-    layout->addWidget(buttons);
-}
-
-void ProductDialog::addEdit(const char *name, const QString &label, int maxLength)
-{
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    m_form->addRow(label, edit);
-    m_edits.insert(QLatin1String(name), edit);
+    endForm();
 }
 
 void ProductDialog::addNumber(const char *name, const QString &label)
@@ -73,7 +41,7 @@ void ProductDialog::addNumber(const char *name, const QString &label)
     spin->setObjectName(QLatin1String(name));
     spin->setRange(0, 99999999);
     spin->setDecimals(4);
-    m_form->addRow(label, spin);
+    form()->addRow(label, spin);
     m_numbers.insert(QLatin1String(name), spin);
 }
 
@@ -82,14 +50,9 @@ QCheckBox *ProductDialog::addCheck(const char *name, const QString &label, bool 
     auto *box = new QCheckBox(label, this);
     box->setObjectName(QLatin1String(name));
     box->setChecked(isChecked);
-    m_form->addRow(QString(), box);
+    form()->addRow(QString(), box);
     m_checks.insert(QLatin1String(name), box);
     return box;
-}
-
-QString ProductDialog::text(const char *name) const
-{
-    return m_edits.value(QLatin1String(name))->text().trimmed();
 }
 
 double ProductDialog::number(const char *name) const
@@ -100,11 +63,6 @@ double ProductDialog::number(const char *name) const
 bool ProductDialog::checked(const char *name) const
 {
     return m_checks.value(QLatin1String(name))->isChecked();
-}
-
-QString ProductDialog::errorText() const
-{
-    return m_error->text();
 }
 
 ProductRecord ProductDialog::record() const
@@ -135,15 +93,7 @@ ProductRecord ProductDialog::record() const
 void ProductDialog::accept()
 {
     const ProductRecord r = record();
-    QStringList problems = ProductStore::problems(r);
-    problems = companions::insertUnlessProblems(
-        problems, [&] { return ProductStore::insert(m_attachment, r, m_user); });
-    if (!problems.isEmpty()) {
-        m_error->setText(problems.join(u'\n'));
-        return;
-    }
-    m_createdCode = r.prodId;
-    QDialog::accept();
+    store(ProductStore::problems(r), [&] { return ProductStore::insert(attachment(), r, user()); }, r.prodId);
 }
 
 } // namespace fennick

@@ -1,25 +1,17 @@
 // The supplier-maintenance dialog.
 #include "Gorsebeck/ui/SupplierDialog.h"
 
-#include "Common/RecordInsert.h"
 #include "Gorsebeck/SupplierStore.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace gorsebeck {
 
 SupplierDialog::SupplierDialog(data::Attachment &attachment, QString user, QWidget *parent)
-    : QDialog(parent), m_attachment(attachment), m_user(std::move(user))
+    : MaintenanceDialog(QStringLiteral("SupplierDialog"), QStringLiteral("新增廠商"), attachment, std::move(user),
+                        parent)
 {
-    setObjectName(QStringLiteral("SupplierDialog"));
-    setWindowTitle(QStringLiteral("新增廠商"));
-    m_form = new QFormLayout;
     addEdit("PROVIDER_ID", QStringLiteral("廠商編號*"), 10);
     addEdit("PROVIDER_NAME", QStringLiteral("廠商名稱*"), 50);
     addEdit("PROVIDER_SNAME", QStringLiteral("廠商簡稱"), 20);
@@ -32,53 +24,18 @@ SupplierDialog::SupplierDialog(data::Attachment &attachment, QString user, QWidg
     m_taxKind->addItem(QStringLiteral("0 外加"), QStringLiteral("0"));
     m_taxKind->addItem(QStringLiteral("1 內含"), QStringLiteral("1"));
     m_taxKind->addItem(QStringLiteral("2 免稅"), QStringLiteral("2"));
-    m_form->addRow(QStringLiteral("稅別"), m_taxKind);
+    form()->addRow(QStringLiteral("稅別"), m_taxKind);
     m_priceFlag = new QComboBox(this);
     m_priceFlag->setObjectName(QStringLiteral("PRICE_FLAG"));
     m_priceFlag->addItem(QStringLiteral("0 標準成本"), QStringLiteral("0"));
     m_priceFlag->addItem(QStringLiteral("1 歷史進價"), QStringLiteral("1"));
     m_priceFlag->addItem(QStringLiteral("2 參考折扣"), QStringLiteral("2"));
     m_priceFlag->addItem(QStringLiteral("3 最高進價"), QStringLiteral("3"));
-    m_form->addRow(QStringLiteral("取用價格"), m_priceFlag);
+    form()->addRow(QStringLiteral("取用價格"), m_priceFlag);
     addEdit("IDISCOUNT", QStringLiteral("付款折扣% (空白為不折扣)"), 6);
     addEdit("CLOSE_ACCDATE", QStringLiteral("結帳日 (空白為月底)"), 2);
     addEdit("PROVIDER_IDAC", QStringLiteral("帳款歸屬"), 10);
-
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("ErrorLabel"));
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #b00000"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkButton"));
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("確定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &SupplierDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &SupplierDialog::reject);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(m_form);
-    layout->addWidget(m_error);
-    layout->addWidget(buttons);
-}
-
-QLineEdit *SupplierDialog::addEdit(const char *name, const QString &label, int maxLength)
-{
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    m_form->addRow(label, edit);
-    m_edits.insert(QLatin1String(name), edit);
-    return edit;
-}
-
-QString SupplierDialog::text(const char *name) const
-{
-    return m_edits.value(QLatin1String(name))->text().trimmed();
-}
-
-QString SupplierDialog::errorText() const
-{
-    return m_error->text();
+    endForm();
 }
 
 SupplierRecord SupplierDialog::record() const
@@ -109,14 +66,7 @@ void SupplierDialog::accept()
     QStringList problems = SupplierStore::problems(r);
     if (!discountIsNumber)
         problems.append(QStringLiteral("付款折扣須為數字"));
-    problems = companions::insertUnlessProblems(
-        problems, [&] { return SupplierStore::insert(m_attachment, r, m_user); });
-    if (!problems.isEmpty()) {
-        m_error->setText(problems.join(u'\n'));
-        return;
-    }
-    m_createdCode = r.providerId;
-    QDialog::accept();
+    store(problems, [&] { return SupplierStore::insert(attachment(), r, user()); }, r.providerId);
 }
 
 } // namespace gorsebeck

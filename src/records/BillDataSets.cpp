@@ -287,7 +287,10 @@ void BillDataSets::openHeadersOfPeriod(const QString &billKind, const QString &p
 
 void BillDataSets::loadLinesOfOpenedList()
 {
-    loadLinesOfCurrentHeader();
+    // A list with a first bill goes on to its scroll, which loads that bill's lines; only an empty
+    // list has no scroll to empty the lines of the bill shown before.
+    if (!CDS_Instorage.isActive() || CDS_Instorage.isEmpty())
+        loadLinesOfCurrentHeader();
     m_listLoaded = true;
 }
 

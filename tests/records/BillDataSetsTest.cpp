@@ -150,6 +150,23 @@ TEST_F(BillDataSetsTest, HeaderListHoldsTheKindNewestFirstWithTheFirstBillsLines
               QStringList({QStringLiteral("P9")}));
 }
 
+TEST_F(BillDataSetsTest, OpeningTheListReadsTheFirstBillsLinesOnce)
+{
+    m_sets->openLookupLists();
+    int lineReads = 0;
+    const platform::Binding counter = m_sets->CDS_InstorageSub.afterOpen().bind(
+        platform::HandlerStage::Follow, [&lineReads](platform::ClientDataSet &) { ++lineReads; });
+    m_sets->openHeadersOfKind(QStringLiteral("總部"));
+    EXPECT_EQ(lineReads, 1);
+    EXPECT_EQ(column(m_sets->CDS_InstorageSub, QStringLiteral("PROD_ID")),
+              QStringList({QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}));
+    // An empty list has no scroll: its open alone empties the lines of the bill shown before.
+    lineReads = 0;
+    m_sets->openHeadersOfKind(QStringLiteral("無此"));
+    EXPECT_EQ(lineReads, 1);
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 0);
+}
+
 TEST_F(BillDataSetsTest, EmptyKindAndEmptyListStillLoadAndSetTheFlag)
 {
     m_sets->openHeadersOfKind(QString());

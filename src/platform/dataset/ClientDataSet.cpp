@@ -32,6 +32,22 @@ bool isAscii(const QString &text)
     return true;
 }
 
+// The key fields' values of a row as one text; valueOf gives a field's value in the row.
+template <typename ValueOf> QString keyText(const std::vector<const Field *> &keyFields, ValueOf valueOf)
+{
+    QString key;
+    for (const Field *f : keyFields) {
+        const QVariant v = valueOf(f);
+        // A null differs from every value, the empty text included.
+        if (v.isNull())
+            key += QChar(1);
+        else
+            key += QChar(2) + v.toString();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
 } // namespace
 
 // The value a row is ordered by: nulls first, then numbers by value or texts by their Big5 bytes
@@ -153,11 +169,15 @@ void ClientDataSet::renumberFields()
 {
     m_dataSlots = 0;
     m_calcSlots = 0;
+    std::vector<FieldType> types;
     for (int i = 0; i < fieldCount(); ++i) {
         Field *f = m_fields[i].get();
         f->m_index = i;
         f->m_slot = f->isCalculated() ? m_calcSlots++ : m_dataSlots++;
+        if (!f->isCalculated())
+            types.push_back(f->dataType());
     }
+    m_layout = RowLayout(types);
 }
 
 // Makes the data fields match the columns and records, per data slot, the column it reads.
@@ -285,7 +305,7 @@ void ClientDataSet::rebuildAggregate(Aggregate &aggregate) const
     const int slot = aggregate.m_field->m_slot;
     for (RowId id : m_natural)
         if (id != kUnread)
-            aggregate.add(m_rows[id].data[slot]);
+            aggregate.add(storedValue(id, slot));
 }
 
 // --- Reading in packets ----------------------------------------------------------------------
@@ -378,28 +398,19 @@ void ClientDataSet::countRows() const
 
 QString ClientDataSet::keyOfData(const QList<QVariant> &data) const
 {
-    QString key;
-    for (const Field *f : m_keyFields) {
-        const QVariant &v = data[f->m_slot];
-        // A null differs from every value, the empty text included.
-        if (v.isNull())
-            key += QChar(1);
-        else
-            key += QChar(2) + v.toString();
-        key += QChar(0x1f);
-    }
-    return key;
+    return keyText(m_keyFields, [&](const Field *f) { return data[f->m_slot]; });
 }
 
-QList<QVariant> ClientDataSet::rowOf(QueryResult &result) const
+PackedRow ClientDataSet::rowOf(QueryResult &result) const
 {
-    QList<QVariant> row(m_dataSlots);
+    m_scratch.resize(m_dataSlots);
     for (int slot = 0; slot < m_dataSlots; ++slot)
-        row[slot] = m_resultFieldOfSlot[slot]->converted(result.value(m_resultColumnOfSlot[slot]), false);
+        m_scratch[slot] =
+            m_resultFieldOfSlot[slot]->converted(result.value(m_resultColumnOfSlot[slot]), false);
     for (const auto &a : m_aggregates)
         if (a->m_field)
-            a->add(row[a->m_field->m_slot]);
-    return row;
+            a->add(m_scratch[a->m_field->m_slot]);
+    return m_layout.pack(m_scratch);
 }
 
 // Places before `at` keep their numbers; the current row and a new row beyond it move by `by`.
@@ -414,11 +425,11 @@ void ClientDataSet::shiftPlaces(qint64 at, qint64 by)
 
 // The ends met at a row the other end had read already: this second reading leaves the sums, and
 // the list is whole.
-void ClientDataSet::joinEndsAt(const QList<QVariant> &rowReadTwice)
+void ClientDataSet::joinEndsAt(const PackedRow &rowReadTwice)
 {
     for (const auto &a : m_aggregates)
         if (a->m_field)
-            a->remove(rowReadTwice[a->m_field->m_slot]);
+            a->remove(m_layout.value(rowReadTwice, a->m_field->m_slot));
     joinEnds();
 }
 
@@ -456,13 +467,13 @@ void ClientDataSet::readForward()
                 joinEnds();
                 break;
             }
-            QList<QVariant> row = rowOf(*m_result);
+            PackedRow row = rowOf(*m_result);
             if (m_gap == 0 && m_tail == 0 && !m_reverse) {
                 m_loaded.push_back(row);
                 m_natural.push_back(newRow(std::move(row)));
                 continue;
             }
-            const QString key = keyOfData(row);
+            const QString key = keyOfData(m_scratch);
             if (m_tailKeys.contains(key)) {
                 // Seen from both ends: one row, as it was read from the end.
                 joinEndsAt(row);
@@ -503,7 +514,7 @@ void ClientDataSet::readBackward()
         m_headKeys.clear();
         for (qint64 i = 0; i < gapBegin(); ++i)
             if (m_natural[i] != kUnread)
-                m_headKeys.insert(keyOfData(m_rows[m_natural[i]].data));
+                m_headKeys.insert(keyOf(m_keyFields, m_natural[i]));
     }
     const qint64 packet = m_packetRecords > 0 ? m_packetRecords : std::numeric_limits<qint64>::max();
     try {
@@ -512,8 +523,8 @@ void ClientDataSet::readBackward()
                 joinEnds();
                 break;
             }
-            QList<QVariant> row = rowOf(*m_reverse);
-            const QString key = keyOfData(row);
+            PackedRow row = rowOf(*m_reverse);
+            const QString key = keyOfData(m_scratch);
             if (m_headKeys.contains(key)) {
                 joinEndsAt(row);
                 break;
@@ -664,17 +675,7 @@ void ClientDataSet::refresh()
 
 QString ClientDataSet::keyOf(const std::vector<const Field *> &keyFields, RowId id) const
 {
-    QString key;
-    for (const Field *f : keyFields) {
-        const QVariant &v = m_rows[id].data[f->m_slot];
-        // A null differs from every value, the empty text included.
-        if (v.isNull())
-            key += QChar(1);
-        else
-            key += QChar(2) + v.toString();
-        key += QChar(0x1f);
-    }
-    return key;
+    return keyText(keyFields, [&](const Field *f) { return storedValue(id, f->m_slot); });
 }
 
 int ClientDataSet::positionAfterRefresh(const std::vector<const Field *> &keyFields,
@@ -748,17 +749,17 @@ void ClientDataSet::loadRows(std::unique_ptr<QueryResult> owned)
     bindKeyFields();
     const qint64 packet =
         m_packetRecords > 0 && !m_indexField ? m_packetRecords : std::numeric_limits<qint64>::max();
-    std::vector<QList<QVariant>> rows;
+    std::vector<PackedRow> rows;
     bool ended = false;
+    QList<QVariant> row(m_dataSlots);
     while (qint64(rows.size()) < packet) {
         if (!result.next()) {
             ended = true;
             break;
         }
-        QList<QVariant> row(m_dataSlots);
         for (int s = 0; s < m_dataSlots; ++s)
             row[s] = fieldOfSlot[s]->converted(result.value(columnOfSlot[s]), false);
-        rows.push_back(std::move(row));
+        rows.push_back(m_layout.pack(row));
     }
     m_result.reset();
     m_reverse.reset();
@@ -770,7 +771,7 @@ void ClientDataSet::loadRows(std::unique_ptr<QueryResult> owned)
     }
 }
 
-void ClientDataSet::installRows(std::vector<QList<QVariant>> rows)
+void ClientDataSet::installRows(std::vector<PackedRow> rows)
 {
     dropRows();
     m_loaded = rows;
@@ -854,14 +855,13 @@ void ClientDataSet::copyFrom(const ClientDataSet &source)
         templates.append(f.get());
     }
     source.fetchUpTo(std::numeric_limits<qint64>::max());
-    std::vector<QList<QVariant>> sourceRows;
+    // The source's data slots are its data fields in order, the columns here: its rows are
+    // these columns' values as they are.
+    const RowLayout sourceLayout = source.m_layout;
+    std::vector<PackedRow> sourceRows;
     sourceRows.reserve(source.order().size());
-    for (RowId id : source.order()) {
-        QList<QVariant> row(columns.size());
-        for (int c = 0; c < templates.size(); ++c)
-            row[c] = source.m_rows[id].data[templates[c]->m_slot];
-        sourceRows.push_back(std::move(row));
-    }
+    for (RowId id : source.order())
+        sourceRows.push_back(source.m_rows[id].data);
 
     close();
     call(m_beforeOpen);
@@ -874,12 +874,13 @@ void ClientDataSet::copyFrom(const ClientDataSet &source)
     bool identical = int(columns.size()) == m_dataSlots;
     for (int s = 0; identical && s < m_dataSlots; ++s)
         identical = columnOfSlot[s] == s && fieldOfSlot[s]->dataType() == columns[s].type;
+    identical = identical && sourceLayout == m_layout;
     if (!identical) {
+        QList<QVariant> mapped(m_dataSlots);
         for (auto &row : sourceRows) {
-            QList<QVariant> mapped(m_dataSlots);
             for (int s = 0; s < m_dataSlots; ++s)
-                mapped[s] = fieldOfSlot[s]->converted(row[columnOfSlot[s]], false);
-            row = std::move(mapped);
+                mapped[s] = fieldOfSlot[s]->converted(sourceLayout.value(row, columnOfSlot[s]), false);
+            row = m_layout.pack(mapped);
         }
     }
     bindAggregates();
@@ -890,15 +891,15 @@ void ClientDataSet::copyFrom(const ClientDataSet &source)
 
 // --- Rows ------------------------------------------------------------------------------------
 
-ClientDataSet::RowId ClientDataSet::newRow(QList<QVariant> data)
+ClientDataSet::RowId ClientDataSet::newRow(PackedRow data)
 {
     if (!m_freeRows.empty()) {
         const RowId id = m_freeRows.back();
         m_freeRows.pop_back();
-        m_rows[id] = Row{std::move(data), {}, 0, 0};
+        m_rows[id] = Row{std::move(data), nullptr, 0};
         return id;
     }
-    m_rows.push_back(Row{std::move(data), {}, 0, 0});
+    m_rows.push_back(Row{std::move(data), nullptr, 0});
     return RowId(m_rows.size() - 1);
 }
 
@@ -949,7 +950,7 @@ void ClientDataSet::applyIndex()
     keys.reserve(n);
     for (int i = 0; i < n; ++i) {
         m_rows[m_natural[i]].seq = i;
-        keys.emplace_back(m_rows[m_natural[i]].data[slot], type);
+        keys.emplace_back(storedValue(m_natural[i], slot), type);
     }
     m_nextSeq = n;
     std::vector<int> permutation(n);
@@ -967,10 +968,10 @@ int ClientDataSet::sortedPosition(RowId id) const
 {
     const int slot = m_indexField->m_slot;
     const FieldType type = m_indexField->dataType();
-    const SortKey key(m_rows[id].data[slot], type);
+    const SortKey key(storedValue(id, slot), type);
     const qint64 seq = m_rows[id].seq;
     const auto it = std::upper_bound(m_sorted.begin(), m_sorted.end(), id, [&](RowId, RowId other) {
-        const int c = key.compare(SortKey(m_rows[other].data[slot], type));
+        const int c = key.compare(SortKey(storedValue(other, slot), type));
         return c < 0 || (c == 0 && seq < m_rows[other].seq);
     });
     return int(it - m_sorted.begin());
@@ -992,12 +993,13 @@ void ClientDataSet::storeEdit()
     const RowId id = order()[m_pos];
     Row &row = m_rows[id];
     for (const auto &a : m_aggregates) {
-        a->remove(row.data[a->m_field->m_slot]);
+        a->remove(storedValue(id, a->m_field->m_slot));
         a->add(m_buffer[a->m_field->m_slot]);
     }
-    const bool keyChanged = m_indexField && row.data[m_indexField->m_slot] != m_buffer[m_indexField->m_slot];
-    row.data = m_buffer;
-    row.calcEpoch = 0;
+    const bool keyChanged =
+        m_indexField && storedValue(id, m_indexField->m_slot) != m_buffer[m_indexField->m_slot];
+    row.data = m_layout.pack(m_buffer);
+    row.calc.reset();
     if (keyChanged) {
         m_sorted.erase(m_sorted.begin() + m_pos);
         m_pos = sortedPosition(id);
@@ -1008,7 +1010,7 @@ void ClientDataSet::storeEdit()
 
 void ClientDataSet::storeInsert()
 {
-    const RowId id = newRow(m_buffer);
+    const RowId id = newRow(m_layout.pack(m_buffer));
     for (const auto &a : m_aggregates)
         a->add(m_buffer[a->m_field->m_slot]);
     if (m_indexField) {
@@ -1074,20 +1076,23 @@ QVariant ClientDataSet::viewValue(int row, const Field *field) const
         if (!field->isCalculated())
             return m_buffer[field->m_slot];
         if (!m_bufferCalcValid) {
-            computeCalc(row, m_buffer, m_bufferCalc);
+            computeCalc(row, nullptr, &m_buffer, m_bufferCalc);
             m_bufferCalcValid = true;
         }
         return m_bufferCalc[field->m_slot];
     }
     const RowId id = order()[storedPositionOfView(row)];
-    return field->isCalculated() ? calcValues(row, id)[field->m_slot] : m_rows[id].data[field->m_slot];
+    return field->isCalculated() ? calcValues(row, id)[field->m_slot] : storedValue(id, field->m_slot);
 }
 
 QVariant ClientDataSet::currentValue(const Field *field) const
 {
-    if (m_calcContext)
-        return field->isCalculated() ? (*m_calcContext->calc)[field->m_slot]
-                                     : (*m_calcContext->data)[field->m_slot];
+    if (m_calcContext) {
+        if (field->isCalculated())
+            return (*m_calcContext->calc)[field->m_slot];
+        return m_calcContext->buffer ? (*m_calcContext->buffer)[field->m_slot]
+                                     : m_layout.value(*m_calcContext->row, field->m_slot);
+    }
     for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
         if (it->field == field)
             return it->value;
@@ -1099,19 +1104,23 @@ QVariant ClientDataSet::currentValue(const Field *field) const
 const QList<QVariant> &ClientDataSet::calcValues(int viewRow, RowId id) const
 {
     Row &row = const_cast<Row &>(m_rows[id]);
-    if (row.calcEpoch != m_calcEpoch) {
-        computeCalc(viewRow, row.data, row.calc);
-        row.calcEpoch = m_calcEpoch;
+    if (!row.calc)
+        row.calc = std::make_unique<CalcCache>();
+    CalcCache &cache = *row.calc;
+    if (cache.epoch != m_calcEpoch) {
+        computeCalc(viewRow, &row.data, nullptr, cache.values);
+        cache.epoch = m_calcEpoch;
     }
-    return row.calc;
+    return cache.values;
 }
 
-void ClientDataSet::computeCalc(int viewRow, const QList<QVariant> &data, QList<QVariant> &calc) const
+void ClientDataSet::computeCalc(int viewRow, const PackedRow *row, const QList<QVariant> *buffer,
+                                QList<QVariant> &calc) const
 {
     calc = QList<QVariant>(m_calcSlots);
     if (!m_onCalcFields || m_calcSlots == 0)
         return;
-    CalcContext context{viewRow, &data, &calc};
+    CalcContext context{viewRow, row, buffer, &calc};
     CalcContext *outer = m_calcContext;
     m_calcContext = &context;
     try {
@@ -1357,7 +1366,7 @@ void ClientDataSet::edit()
     }
     checkCanModify();
     call(m_beforeEdit);
-    m_buffer = m_rows[order()[m_pos]].data;
+    m_buffer = m_layout.unpack(m_rows[order()[m_pos]].data);
     m_bufferCalcValid = false;
     m_modified = false;
     ++m_editSession;
@@ -1496,7 +1505,7 @@ void ClientDataSet::deleteRecord()
         endEditSession();
     const RowId id = order()[m_pos];
     for (const auto &a : m_aggregates)
-        a->remove(m_rows[id].data[a->m_field->m_slot]);
+        a->remove(storedValue(id, a->m_field->m_slot));
     if (m_indexField)
         m_natural.erase(m_natural.begin() + naturalPosition(id));
     if (m_pos >= gapBegin() + m_gap && !m_indexField && m_tail > 0)
@@ -1526,7 +1535,7 @@ void ClientDataSet::cancelUpdates()
     if (m_gap > 0 || m_tail > 0)
         fetchAll();
     const int keep = m_pos;
-    std::vector<QList<QVariant>> loaded = m_loaded;
+    std::vector<PackedRow> loaded = m_loaded;
     installRows(std::move(loaded));
     m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     m_bof = m_eof = placeCount() == 0;

@@ -22,6 +22,8 @@
 
 #include "platform/dataset/DataSetState.h"
 #include "platform/dataset/FieldType.h"
+#include "platform/dataset/PackedRow.h"
+#include "platform/dataset/RowLayout.h"
 
 #include <QFlags>
 #include <QList>
@@ -261,11 +263,16 @@ private:
 
     using RowId = quint32;
     static constexpr RowId kUnread = RowId(-1); // a counted place whose row is not read yet
+    // The calculated values of a row, made when first read; valid while epoch is the data set's.
+    struct CalcCache
+    {
+        quint64 epoch = 0;
+        QList<QVariant> values;
+    };
     struct Row
     {
-        QList<QVariant> data;
-        QList<QVariant> calc;
-        quint64 calcEpoch = 0;
+        PackedRow data;
+        std::unique_ptr<CalcCache> calc;
         qint64 seq = 0; // place in the loaded order while ordered by a field
     };
     struct Pending
@@ -273,10 +280,12 @@ private:
         const Field *field;
         QVariant value;
     };
+    // The row whose calculated fields are being set: a stored row, or the edit buffer.
     struct CalcContext
     {
         int viewRow;
-        const QList<QVariant> *data;
+        const PackedRow *row;
+        const QList<QVariant> *buffer;
         QList<QVariant> *calc;
     };
     class SortKey;
@@ -296,7 +305,9 @@ private:
     std::vector<RowId> &order() { return m_indexField ? m_sorted : m_natural; }
     QVariant currentValue(const Field *field) const;
     const QList<QVariant> &calcValues(int viewRow, RowId id) const;
-    void computeCalc(int viewRow, const QList<QVariant> &data, QList<QVariant> &calc) const;
+    void computeCalc(int viewRow, const PackedRow *row, const QList<QVariant> *buffer,
+                     QList<QVariant> &calc) const;
+    QVariant storedValue(RowId id, int slot) const { return m_layout.value(m_rows[id].data, slot); }
     int storedPositionOfView(int viewRow) const; // -1 for the new row
 
     // writing values
@@ -312,22 +323,23 @@ private:
     void readBackward();
     void countRows() const;
     void joinEnds();
-    void joinEndsAt(const QList<QVariant> &rowReadTwice);
+    void joinEndsAt(const PackedRow &rowReadTwice);
     bool isUnread(qint64 position) const;
     bool fillsGap() const;
     qint64 gapBegin() const;
     bool prefersReverse(qint64 position) const;
     QString keyOfData(const QList<QVariant> &data) const;
-    QList<QVariant> rowOf(QueryResult &result) const;
+    // The current row of result as the values to store (m_scratch) and packed; the sums take it.
+    PackedRow rowOf(QueryResult &result) const;
     void shiftPlaces(qint64 at, qint64 by);
     int placeCount() const { return int(order().size()); }
     // The view's row count and current row with the places as they stand (not counted first).
     int placeViewCount() const;
     int currentViewRow() const { return m_state == DataSetState::Insert ? m_insertPos : m_pos; }
     bool hasRows() const { return fetchUpTo(1); }
-    void installRows(std::vector<QList<QVariant>> rows);
+    void installRows(std::vector<PackedRow> rows);
     void dropRows();
-    RowId newRow(QList<QVariant> data);
+    RowId newRow(PackedRow data);
     void freeRow(RowId id);
     void applyIndex();
     int sortedPosition(RowId id) const;
@@ -368,6 +380,7 @@ private:
     void removeSource(DataSource *source);
 
     std::vector<std::unique_ptr<Field>> m_fields;
+    RowLayout m_layout; // of the data slots
     int m_dataSlots = 0;
     int m_calcSlots = 0;
     std::vector<std::unique_ptr<Aggregate>> m_aggregates;
@@ -382,7 +395,7 @@ private:
     std::vector<RowId> m_natural; // loaded order with inserts and deletes
     std::vector<RowId> m_sorted;  // the order by m_indexField
     qint64 m_nextSeq = 0;
-    std::vector<QList<QVariant>> m_loaded; // the change log's starting point, shared with the rows
+    std::vector<PackedRow> m_loaded; // the change log's starting point, shared with the rows
 
     // The result still holding rows not read, and how its columns map onto the data slots.
     std::unique_ptr<QueryResult> m_result;
@@ -396,7 +409,8 @@ private:
     qint64 m_tail = 0;
     bool m_counted = false;
     bool m_reverseAsked = false;
-    std::vector<QList<QVariant>> m_loadedTail; // read from the end, last first
+    std::vector<PackedRow> m_loadedTail; // read from the end, last first
+    mutable QList<QVariant> m_scratch;   // a row being read from a result
     QSet<QString> m_headKeys, m_tailKeys;      // keys of each end while both are read
     std::vector<const Field *> m_keyFields;
     ReadProgress m_readProgress;

@@ -321,9 +321,14 @@ bool ClientDataSet::fetchUpTo(qint64 rows) const
         // rows could move. Such a handler sees the rows read so far.
         if ((!m_result && !m_reverse) || m_calcContext)
             return false;
-        if (rows <= places && prefersReverse(rows - 1))
+        if (rows <= places && prefersReverse(rows - 1)) {
             self->readBackward();
-        else
+            // Before the count, the place asked for is the row just before those read from the
+            // end: the rows read now went in after it (and the two places between the ends are
+            // gone once they met), so it moved with them.
+            if (!m_counted)
+                rows += qint64(order().size()) - places;
+        } else
             self->readForward();
         // A read of every row tells how far it got after each packet, and may be stopped there.
         if (m_readProgress && rows == std::numeric_limits<qint64>::max() && (m_result || m_reverse))
@@ -637,6 +642,17 @@ void ClientDataSet::refresh()
     for (const QString &name : m_keyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         keyFields.push_back(fieldByName(name.trimmed()));
     call(m_beforeRefresh);
+    // In a list that keeps its order the rows next to the current record tell where it stood:
+    // they are read first (a packet at most on each side), so that the search in the new rows
+    // can stop at them.
+    const bool keptOrder = !keyFields.empty() && keyFields == m_keyFields && m_keepsOrder && !m_indexField;
+    if (keptOrder && m_pos >= 0) {
+        // (The last place of a list not read from its end may have rows after it.)
+        if (m_pos + 1 < placeCount() ? isUnread(m_pos + 1) : m_tail == 0)
+            fetchUpTo(qint64(m_pos) + 2);
+        if (m_pos > 0 && isUnread(m_pos - 1))
+            fetchUpTo(m_pos);
+    }
     const int keep = m_pos;
     const bool nearEnd = m_pos >= 0 && m_tail > 0 && m_pos >= gapBegin() + m_gap;
     // The current record's key and those of the rows read around it, nearest first.
@@ -662,7 +678,8 @@ void ClientDataSet::refresh()
         fetchUpTo(qint64(keep) + 1);
         m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     } else {
-        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd);
+        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd,
+                                     keptOrder && m_keepsOrder);
         scrolled =
             (keep >= 0) != (m_pos >= 0) || (m_pos >= 0 && keyOf(keyFields, order()[m_pos]) != currentKey);
     }
@@ -680,27 +697,43 @@ QString ClientDataSet::keyOf(const std::vector<const Field *> &keyFields, RowId 
 
 int ClientDataSet::positionAfterRefresh(const std::vector<const Field *> &keyFields,
                                         const QString &currentKey, const QStringList &followers,
-                                        const QStringList &preceders, bool nearEnd)
+                                        const QStringList &preceders, bool nearEnd, bool keptOrder)
 {
     if (!hasRows())
         return -1;
     if (currentKey.isNull())
         return 0;
+    // Where the order is kept, a row that stood on the far side of the record is met only after
+    // the record, if it is still there: meeting one first means it is gone.
+    QSet<QString> after, before;
+    if (keptOrder) {
+        after = QSet<QString>(followers.begin(), followers.end());
+        before = QSet<QString>(preceders.begin(), preceders.end());
+    }
     // A record that was read from the end is looked for from the end, a packet at a time.
     if (nearEnd && keyFields == m_keyFields && readEndFirst()) {
+        std::optional<qint64> nearestFollower; // counted from the end
         for (qint64 checked = 0; m_reverse;) {
             for (; checked < m_tail; ++checked) {
                 const qint64 place = qint64(m_natural.size()) - 1 - checked;
-                if (keyOf(keyFields, m_natural[place]) == currentKey)
+                const QString key = keyOf(keyFields, m_natural[place]);
+                if (key == currentKey)
                     return int(place);
+                if (after.contains(key))
+                    nearestFollower = checked;
+                else if (before.contains(key))
+                    return int(nearestFollower ? qint64(m_natural.size()) - 1 - *nearestFollower : place);
             }
             readBackward();
         }
     }
-    // Rows are read only as far as the record is found.
-    for (int i = 0; fetchUpTo(qint64(i) + 1); ++i)
-        if (keyOf(keyFields, order()[i]) == currentKey)
+    // Rows are read only as far as the record (or, where the order is kept, the first row that
+    // followed it) is found.
+    for (int i = 0; fetchUpTo(qint64(i) + 1); ++i) {
+        const QString key = keyOf(keyFields, order()[i]);
+        if (key == currentKey || after.contains(key))
             return i;
+    }
     QHash<QString, int> positions;
     const std::vector<RowId> &rows = order();
     for (int i = int(rows.size()) - 1; i >= 0; --i)
@@ -764,6 +797,7 @@ void ClientDataSet::loadRows(std::unique_ptr<QueryResult> owned)
     m_result.reset();
     m_reverse.reset();
     installRows(std::move(rows));
+    m_keepsOrder = result.keepsOrder();
     if (!ended) {
         m_result = std::move(owned);
         m_resultColumnOfSlot = std::move(columnOfSlot);
@@ -773,6 +807,7 @@ void ClientDataSet::loadRows(std::unique_ptr<QueryResult> owned)
 
 void ClientDataSet::installRows(std::vector<PackedRow> rows)
 {
+    m_keepsOrder = false;
     dropRows();
     m_loaded = rows;
     m_rows.reserve(rows.size());

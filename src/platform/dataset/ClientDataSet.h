@@ -100,11 +100,14 @@ public:
     // With key fields (setKeyFieldNames) the current record stays current by its key, wherever it
     // now stands. When it is gone, the first row that followed it before the refresh (in the order
     // then in use) and is still there becomes current, else the nearest of the rows before it that
-    // is still there, else the first row. A record read from the end of the list is looked for from the end
-    // again; finding a record that is gone reads every row. When the current record is then another one than
-    // before (or there is none, or there was none), AfterScroll runs, after the controls were told
-    // (BeforeScroll does not: the old row is gone by then). Without key fields the row number is kept as far
-    // as the new rows allow, and no scroll event runs.
+    // is still there, else the first row. A record read from the end of the list is looked for
+    // from the end again. Where the result keeps its order (QueryResult::keepsOrder), the rows
+    // next to the record are read before the refresh (a packet at most on each side) and the
+    // search stops at the first of them it meets; elsewhere, finding a record that is gone reads
+    // every row. When the current record is then another one than before (or there is none, or
+    // there was none), AfterScroll runs, after the controls were told (BeforeScroll does not: the
+    // old row is gone by then). Without key fields the row number is kept as far as the new rows
+    // allow, and no scroll event runs.
     void refresh();
     // The data fields that identify a record, separated by ';' (empty: none). Checked by refresh.
     void setKeyFieldNames(const QString &names) { m_keyFieldNames = names; }
@@ -358,7 +361,8 @@ private:
     QString keyOf(const std::vector<const Field *> &keyFields, RowId id) const;
     // The position the current record has after a refresh: see refresh().
     int positionAfterRefresh(const std::vector<const Field *> &keyFields, const QString &currentKey,
-                             const QStringList &followers, const QStringList &preceders, bool nearEnd);
+                             const QStringList &followers, const QStringList &preceders, bool nearEnd,
+                             bool keptOrder);
     bool readEndFirst();
     void moveTo(int position, bool bof, bool eof);
     void setState(DataSetState state);
@@ -409,6 +413,7 @@ private:
     qint64 m_tail = 0;
     bool m_counted = false;
     bool m_reverseAsked = false;
+    bool m_keepsOrder = false; // the rows' result keeps its order from one read to the next
     std::vector<PackedRow> m_loadedTail; // read from the end, last first
     mutable QList<QVariant> m_scratch;   // a row being read from a result
     QSet<QString> m_headKeys, m_tailKeys;      // keys of each end while both are read

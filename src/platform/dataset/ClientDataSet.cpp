@@ -489,8 +489,6 @@ void ClientDataSet::readForward()
                 joinEndsAt(row);
                 break;
             }
-            if (m_reverse)
-                m_headKeys.insert(key);
             m_loaded.push_back(row);
             const qint64 place = gapBegin();
             if (fillsGap()) {
@@ -525,7 +523,15 @@ void ClientDataSet::readBackward()
         for (qint64 i = 0; i < gapBegin(); ++i)
             if (m_natural[i] != kUnread)
                 m_headKeys.insert(keyOf(m_keyFields, m_natural[i]));
+        m_headKeysLoaded = m_loaded.size();
     }
+    // The rows read from the front since the last packet from the end join the keys here, not as
+    // they are read: a list read on from the front to its end after its last rows were read
+    // (every row, say) holds no key of its own for each row.
+    for (; m_headKeysLoaded < m_loaded.size(); ++m_headKeysLoaded)
+        m_headKeys.insert(keyText(m_keyFields, [&](const Field *f) {
+            return m_layout.value(m_loaded[m_headKeysLoaded], f->m_slot);
+        }));
     const qint64 packet = m_packetRecords > 0 ? m_packetRecords : std::numeric_limits<qint64>::max();
     try {
         for (qint64 read = 0; m_reverse && (read < packet || m_gap == 0); ++read) {
@@ -838,6 +844,7 @@ void ClientDataSet::dropRows()
     m_reverseAsked = false;
     m_loadedTail.clear();
     m_headKeys.clear();
+    m_headKeysLoaded = 0;
     m_tailKeys.clear();
 }
 

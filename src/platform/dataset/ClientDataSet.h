@@ -439,6 +439,7 @@ private:
     std::vector<PackedRow> m_loadedTail; // read from the end, last first
     mutable QList<QVariant> m_scratch;   // a row being read from a result
     QSet<QString> m_headKeys, m_tailKeys;      // keys of each end while both are read
+    std::size_t m_headKeysLoaded = 0;          // rows of m_loaded whose keys are in m_headKeys
     std::vector<const Field *> m_keyFields;
     ReadProgress m_readProgress;
 

@@ -10,6 +10,7 @@
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/RowLayout.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -94,10 +95,28 @@ void memoryPerRow()
         plain = residentBytes() - before;
     }
     malloc_trim(0);
+    // The rows' values packed, with nothing around them: what a row at least costs.
+    std::vector<FieldType> types;
+    for (const QueryColumn &c : GeneratedResult::columns())
+        types.push_back(c.type);
+    const RowLayout layout(types);
+    qint64 packed = 0;
+    {
+        GeneratedResult result(kBigRows);
+        const int columns = result.columnCount();
+        QVariantList row(columns);
+        while (result.next()) {
+            for (int c = 0; c < columns; ++c)
+                row[c] = result.value(c);
+            packed += layout.pack(row).size();
+        }
+    }
     std::printf("BENCH rss_%d rss_mb=%.1f floor_mb=%.1f ratio=%.2f\n", kBigRows, engine / 1048576.0,
                 plain / 1048576.0, double(engine) / double(plain));
     std::printf("BENCH rss_per_row bytes=%ld floor_bytes=%ld ratio=%.2f\n", engine / kBigRows,
                 plain / kBigRows, double(engine) / double(plain));
+    std::printf("BENCH rss_per_packed_row bytes=%ld packed_bytes=%lld ratio=%.2f\n", engine / kBigRows,
+                packed / kBigRows, double(engine) / double(packed));
     std::fflush(stdout);
 }
 

@@ -153,6 +153,11 @@ void DrovemarleFormLogic::setDesktop(platform::Desktop &desktop)
     m_lineGrid->setDesktop(desktop);
 }
 
+void DrovemarleFormLogic::setProgressReport(platform::ProgressReport *report)
+{
+    m_lineGrid->setProgressReport(report);
+}
+
 void DrovemarleFormLogic::setProductMaintenance(lines::ProductMaintenance *maintenance)
 {
     m_lineEntry->setProductMaintenance(maintenance);

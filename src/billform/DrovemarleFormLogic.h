@@ -43,6 +43,7 @@ class ProductMaintenance;
 namespace platform {
 class BusyCursor;
 class Desktop;
+class ProgressReport;
 class ProgramStarter;
 } // namespace platform
 
@@ -92,6 +93,9 @@ public:
     lines::LineChangeGuards &lineGuards() const { return *m_lineGuards; }
     // Where key strokes and other desktop requests go: the focused control by default.
     void setDesktop(platform::Desktop &desktop);
+    // Where an order by a grid title that reads the rest of the lines shows its progress (none:
+    // it reads without showing it).
+    void setProgressReport(platform::ProgressReport *report);
     // The product-maintenance library offered for an unknown code (unit mode 1); the host
     // directory's library (through companions()) by default.
     void setProductMaintenance(lines::ProductMaintenance *maintenance);

@@ -112,6 +112,16 @@ std::optional<qint64> ListResult::rowCount()
     }
 }
 
+// A total order of one item is the order of the list's key alone: a bill that came after another
+// comes after it again at every read, whatever was added, removed or changed meanwhile.
+bool ListResult::keepsOrder() const
+{
+    if (!m_query.reversible)
+        return false;
+    const QString turned = reversedSql(m_query.sql);
+    return !turned.isEmpty() && !turned.mid(finalClause(turned, QStringLiteral("ORDER BY"))).contains(QLatin1Char(','));
+}
+
 std::unique_ptr<platform::QueryResult> ListResult::reversed()
 {
     if (!m_query.reversible)

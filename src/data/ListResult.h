@@ -35,6 +35,8 @@ public:
 
     std::optional<qint64> rowCount() override;
     std::unique_ptr<platform::QueryResult> reversed() override;
+    // A reversible list ordered by one item (its key) keeps its order from one read to the next.
+    bool keepsOrder() const override;
 
     // "SELECT COUNT(*) FROM (sql)" with sql's final PLAN and ORDER BY left out.
     static QString countSql(const QString &sql);

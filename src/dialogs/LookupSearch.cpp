@@ -13,6 +13,9 @@ namespace dialogs {
 LookupSearch::LookupSearch(platform::Prompter &prompter, QObject *parent)
     : QObject(parent), m_prompter(prompter)
 {
+    // A search can find most of a long table: its rows are read a packet at a time, the next ones
+    // as the grid scrolls to them, and counted by the engine.
+    m_query.setPacketRecords(packetRecords());
 }
 
 LookupSearch::~LookupSearch() = default;

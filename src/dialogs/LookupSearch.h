@@ -56,6 +56,8 @@ public:
     QueryText queryText() const { return m_last; }
     // The rows the searches found.
     platform::ClientDataSet &queryDataSet() { return m_query.dataSet(); }
+    // The rows the search results (and the multi-pick dialog's product list) read at a time.
+    static constexpr int packetRecords() { return 500; }
     void closeQuery() { m_query.close(); }
 
     // The data source the grid shows and the pick is read from.

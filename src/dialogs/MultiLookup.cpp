@@ -17,10 +17,9 @@ MultiLookup::MultiLookup(platform::Prompter &prompter, QObject *parent)
 {
     m_productSource.setObjectName(QStringLiteral("DS_PRODUCT"));
     m_productSource.setDataSet(&m_products.dataSet());
-    // The product table can be long: both lists read a packet at a time, the next ones as the
-    // grid scrolls to them.
+    // The product table can be long: the list reads a packet at a time, the next ones as the grid
+    // scrolls to them (as the search results do).
     m_products.setPacketRecords(packetRecords());
-    query().setPacketRecords(packetRecords());
 }
 
 MultiLookup::~MultiLookup()

@@ -21,8 +21,6 @@ public:
 
     // The dialog's own product list and its source; the only caller shows the grid through it.
     platform::ClientDataSet &CDS_PRODUCT() { return m_products.dataSet(); }
-    // The rows CDS_PRODUCT and the query chain read at a time.
-    static constexpr int packetRecords() { return 500; }
     platform::DataSource &DS_PRODUCT() { return m_productSource; }
     // Opens CDS_PRODUCT with its design command (the raw materials), titled like the grid.
     void openProductList();

@@ -5,6 +5,7 @@
 #include "data/Statement.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/ReadWithProgress.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Prompter.h"
 #include "records/BillDataSets.h"
@@ -188,9 +189,21 @@ void LineGridInteraction::sortByTitle(const QString &fieldName)
     platform::ClientDataSet &lines = m_sets.CDS_InstorageSub;
     // The position is calculated from the order itself; entry order is the time stamp's.
     const QString orderField = sameField(fieldName, "RECID") ? QStringLiteral("KEYINTIME") : fieldName;
-    lines.clearIndexes();
-    lines.addIndex(kIndexName, orderField);
-    lines.setIndexName(kIndexName);
+    const auto order = [&] {
+        lines.clearIndexes();
+        lines.addIndex(kIndexName, orderField);
+        lines.setIndexName(kIndexName);
+    };
+    if (!m_progress) {
+        order();
+    } else if (!platform::readWithProgress(lines, *m_progress, QStringLiteral("排序中…"), order)) {
+        // Stopped: the order in use stays, and so does the index it was chosen by.
+        lines.clearIndexes();
+        if (!m_sortedBy.isEmpty())
+            lines.addIndex(kIndexName, m_sortedBy);
+        return;
+    }
+    m_sortedBy = orderField;
 }
 
 } // namespace lines

@@ -19,6 +19,7 @@ class BillDataSets;
 
 namespace platform {
 class Desktop;
+class ProgressReport;
 class Prompter;
 } // namespace platform
 
@@ -75,8 +76,11 @@ public:
 
     // --- Sorting --------------------------------------------------------------------------------
     // Orders the lines ascending by the field of the clicked title through the one index
-    // "idIndex"; the sequence column RECID (序) orders by KEYINTIME, the entry order.
+    // "idIndex"; the sequence column RECID (序) orders by KEYINTIME, the entry order. Where the
+    // lines are not all read yet the order reads the rest, shown by the progress report (when
+    // one is set); stopped there, the lines keep the order and the line they had.
     void sortByTitle(const QString &fieldName);
+    void setProgressReport(platform::ProgressReport *report) { m_progress = report; }
 
     static QString productQtySql();
     static QString storeQtySql();
@@ -89,6 +93,8 @@ private:
     data::BillDataSets &m_sets;
     platform::Prompter &m_prompter;
     platform::Desktop *m_desktop;
+    platform::ProgressReport *m_progress = nullptr;
+    QString m_sortedBy; // the field of "idIndex" as last taken
 };
 
 } // namespace lines

@@ -190,6 +190,7 @@ public:
     }
     QVariant value(int column) const override { return m_rows->value(column); }
     std::optional<qint64> rowCount() override { return m_rows->rowCount(); }
+    bool keepsOrder() const override { return m_rows->keepsOrder(); }
     // The bills read from the end are noted as they are read, like those from the front.
     std::unique_ptr<platform::QueryResult> reversed() override
     {

@@ -6,6 +6,9 @@
 
 #include "EngineStatements.h"
 #include "LookupDatabase.h"
+#include "TestDatabase.h"
+#include "data/Attachment.h"
+#include "data/Transaction.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
 #include "dialogs/LookupQuery.h"
@@ -348,4 +351,38 @@ TEST_F(SingleLookupTest, HostileSearchTextsFindWhatTheirPatternMatchesAndChangeN
                  QStringLiteral("SELECT PROVIDER_NAME FROM PROVIDER WHERE PROVIDER_ID = 'B2'"), {});
     EXPECT_EQ(LookupDatabase::column(m_source.dataSet(), QStringLiteral("PROVIDER_NAME")),
               QStringList{QStringLiteral("乙二")});
+}
+
+// A search that finds most of a long table shows its first packet at once: the rest is read as
+// the grid reaches it, and the number of rows comes from the engine.
+TEST_F(SingleLookupTest, ALongResultIsReadInPacketsAndCountedByTheEngine)
+{
+    constexpr int kMany = 1200; // more than two packets
+    {
+        data::Attachment db = data::Attachment::open(testsupport::embeddedParams(m_db.databasePath()));
+        {
+            data::Transaction t(db);
+            data::Statement insert(
+                t, QStringLiteral("INSERT INTO PROVIDER (PROVIDER_ID, PROVIDER_NAME) VALUES (:I, :N)"));
+            for (int i = 0; i < kMany; ++i) {
+                insert.bind(QStringLiteral("I"), QStringLiteral("Z%1").arg(i, 5, 10, QLatin1Char('0')))
+                    .bind(QStringLiteral("N"), QStringLiteral("長名單%1").arg(i));
+                insert.execute(t);
+            }
+            t.commit();
+        }
+        db.detach();
+    }
+    m_lookup.setMatchKind(MatchKind::Prefix);
+    m_lookup.setSearchText(QStringLiteral("Z"));
+    ASSERT_TRUE(m_lookup.search(QStringLiteral("廠商代號"), -1));
+    platform::ClientDataSet &found = m_lookup.queryDataSet();
+    EXPECT_EQ(DS_Search.dataSet(), &found);
+    EXPECT_EQ(found.fetchedRecordCount(), dialogs::LookupSearch::packetRecords());
+    EXPECT_EQ(found.recordCount(), kMany);
+    EXPECT_FALSE(found.allRowsFetched());
+    QStringList codes = LookupDatabase::column(found, QStringLiteral("PROVIDER_ID"));
+    EXPECT_EQ(codes.size(), kMany);
+    codes.removeDuplicates();
+    EXPECT_EQ(codes.size(), kMany);
 }

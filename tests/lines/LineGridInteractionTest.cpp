@@ -8,6 +8,7 @@
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/core/Abort.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/ProgressReport.h"
 #include "records/BillDataSets.h"
 
 #include <QDir>
@@ -273,6 +274,42 @@ TEST_F(LineGridInteractionTest, TitleClickSortsAndTheSequenceColumnRestoresEntry
     EXPECT_EQ(productsInOrder(), QStringList({"1:P003", "2:P002", "3:P001"}));
     m_form->bsSkinDBGrid1TitleClick(QStringLiteral("RECID"));
     EXPECT_EQ(productsInOrder(), QStringList({"1:P001", "2:P002", "3:P003"}));
+}
+
+// An order by a title that must read the rest of the lines shows its progress; stopped there, the
+// lines keep their order and their current line, and a later click orders them.
+TEST_F(LineGridInteractionTest, ATitleClickThatReadsTheRestShowsItsProgressAndCanBeStopped)
+{
+    struct Report : platform::ProgressReport
+    {
+        bool goOn = false;
+        int begun = 0, ended = 0;
+        void begin(const QString &, std::optional<qint64>) override { ++begun; }
+        bool advance(qint64, std::optional<qint64>) override { return goOn; }
+        void end() override { ++ended; }
+    } report;
+    m_form->setProgressReport(&report);
+    // Lines read one at a time: the list is not whole before the order.
+    lines().setPacketRecords(1);
+    sets().openHeadersOfKind(QStringLiteral("T"));
+    ASSERT_LT(lines().fetchedRecordCount(), 3);
+    const QString orderBefore = lines().indexFieldNames();
+    const QString lineBefore = formLine("PROD_ID")->asString();
+
+    m_form->bsSkinDBGrid1TitleClick(QStringLiteral("AMT"));
+    EXPECT_EQ(report.begun, 1);
+    EXPECT_EQ(report.ended, 1);
+    EXPECT_EQ(lines().indexFieldNames(), orderBefore);
+    EXPECT_EQ(formLine("PROD_ID")->asString(), lineBefore);
+    EXPECT_EQ(productsInOrder(), QStringList({"1:P001", "2:P002", "3:P003"}));
+
+    // Every line is read now (the walk above): the next click orders without a progress box.
+    report.goOn = true;
+    m_form->bsSkinDBGrid1TitleClick(QStringLiteral("AMT"));
+    EXPECT_EQ(report.begun, 1);
+    EXPECT_EQ(lines().indexName(), QStringLiteral("idIndex"));
+    EXPECT_EQ(productsInOrder(), QStringList({"1:P003", "2:P002", "3:P001"}));
+    m_form->setProgressReport(nullptr);
 }
 
 TEST_F(LineGridInteractionTest, HintsShowStockAndPricesOfTheCurrentLine)

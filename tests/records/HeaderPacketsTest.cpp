@@ -286,3 +286,60 @@ TEST_F(HeaderPacketsTest, TheListsLengthIsCountedWithoutReadingIt)
     EXPECT_EQ(headers().recordCount(), kBills / 2);
     EXPECT_EQ(headers().fetchedRecordCount(), kBills / 2);
 }
+
+// Another workstation deleted the bill on screen: the list read again shows the bill that
+// followed it (else the one before it), found without reading the bills beyond, whether the bill
+// was reached from the front or from the end.
+TEST_F(HeaderPacketsTest, ARefreshAfterTheCurrentBillWasDeletedReadsOnlyAsFarAsItsNeighbours)
+{
+    const int packet = BillDataSets::headerPacketRecords();
+    struct Case
+    {
+        const char *name;
+        bool fromEnd;          // reached by last() and moves back, else by moves from the first
+        int steps;             // bills moved
+        QList<int> deleted;    // bills the other workstation deletes
+        int expected;          // the bill current after the refresh
+        int readAtMost;        // bills of the list read after the refresh
+    };
+    const Case cases[] = {
+        {"from the front: the bill that followed it", false, 50, {200}, 199, packet},
+        {"from the front, it and the next one gone", false, 50, {200, 199}, 198, packet},
+        {"the last bill of the first packet: the next is read first", false, packet - 1,
+         {kBills - packet + 1}, kBills - packet, 2 * packet},
+        {"from the end: the bill that followed it", true, 5, {6}, 5, 2 * packet},
+        {"the last bill: the one before it", true, 0, {1}, 2, 2 * packet},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sets->openHeadersOfKind(kKind);
+        if (c.fromEnd) {
+            headers().last();
+            for (int i = 0; i < c.steps; ++i)
+                headers().prior();
+        } else {
+            for (int i = 0; i < c.steps; ++i)
+                headers().next();
+        }
+        ASSERT_EQ(current(), billId(c.fromEnd ? 1 + c.steps : kBills - c.steps));
+        for (int gone : c.deleted)
+            otherStation(m_database, QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"),
+                         billId(gone));
+        headers().refresh();
+        EXPECT_EQ(current(), billId(c.expected));
+        EXPECT_LE(headers().fetchedRecordCount(), c.readAtMost);
+        EXPECT_FALSE(headers().allRowsFetched());
+        // The list is the store's, the bill in its place.
+        EXPECT_EQ(headers().recordCount(), kBills - int(c.deleted.size()));
+        int place = kBills - c.expected + 1;
+        for (int gone : c.deleted)
+            place -= gone > c.expected ? 1 : 0;
+        EXPECT_EQ(headers().recNo(), place);
+        // Put back for the next case.
+        for (int gone : c.deleted)
+            otherStation(m_database,
+                         QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE) "
+                                        "VALUES (:M, '總部', '2026/12/01')"),
+                         billId(gone));
+    }
+}

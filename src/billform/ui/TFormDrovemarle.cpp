@@ -108,6 +108,9 @@ void TFormDrovemarle::create()
     m_logic->setQueryDialogs(new billform::DialogQueryDialogs(prompter(), this));
     m_libraryCaller = std::make_unique<FocusReturningLibraryCaller>(this);
     m_logic->companions().setLibraryCaller(*m_libraryCaller);
+    // An order by a grid title that must read the rest of the lines shows its progress here.
+    m_progress = std::make_unique<baseform::QtProgressReport>(this);
+    m_logic->setProgressReport(m_progress.get());
 
     setObjectName(Logic::componentName());
     setFont(FormFont::font());

@@ -11,6 +11,7 @@
 // close step runs from the first close event and then frees the form, or its child window.
 #pragma once
 
+#include "baseform/ui/QtProgressReport.h"
 #include "baseform/ui/TFormBaseData.h"
 #include "platform/desktop/LibraryCaller.h"
 
@@ -88,6 +89,7 @@ private:
     FormKeyRules *m_keyRules = nullptr;
     // The companion libraries are called through this while the form lives.
     std::unique_ptr<platform::LibraryCaller> m_libraryCaller;
+    std::unique_ptr<baseform::QtProgressReport> m_progress;
     QWidget *m_queryMenuButton = nullptr;
     // The working page's control that had the keyboard last.
     QPointer<QWidget> m_workingFocus;

@@ -32,6 +32,22 @@ bool isAscii(const QString &text)
     return true;
 }
 
+// The key fields' values of a row as one text; valueOf gives a field's value in the row.
+template <typename ValueOf> QString keyText(const std::vector<const Field *> &keyFields, ValueOf valueOf)
+{
+    QString key;
+    for (const Field *f : keyFields) {
+        const QVariant v = valueOf(f);
+        // A null differs from every value, the empty text included.
+        if (v.isNull())
+            key += QChar(1);
+        else
+            key += QChar(2) + v.toString();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
 } // namespace
 
 // The value a row is ordered by: nulls first, then numbers by value or texts by their Big5 bytes
@@ -158,11 +174,15 @@ void ClientDataSet::renumberFields()
 {
     m_dataSlots = 0;
     m_calcSlots = 0;
+    std::vector<FieldType> types;
     for (int i = 0; i < fieldCount(); ++i) {
         Field *f = m_fields[i].get();
         f->m_index = i;
         f->m_slot = f->isCalculated() ? m_calcSlots++ : m_dataSlots++;
+        if (!f->isCalculated())
+            types.push_back(f->dataType());
     }
+    m_layout = RowLayout(types);
 }
 
 // Makes the data fields match the columns and records, per data slot, the column it reads.
@@ -290,7 +310,7 @@ void ClientDataSet::rebuildAggregate(Aggregate &aggregate) const
     const int slot = aggregate.m_field->m_slot;
     for (RowId id : m_natural)
         if (id != kUnread)
-            aggregate.add(m_rows[id].data[slot]);
+            aggregate.add(storedValue(id, slot));
 }
 
 // --- Reading in packets ----------------------------------------------------------------------
@@ -306,9 +326,14 @@ bool ClientDataSet::fetchUpTo(qint64 rows) const
         // rows could move. Such a handler sees the rows read so far.
         if ((!m_result && !m_reverse) || m_calcContext)
             return false;
-        if (rows <= places && prefersReverse(rows - 1))
+        if (rows <= places && prefersReverse(rows - 1)) {
             self->readBackward();
-        else
+            // Before the count, the place asked for is the row just before those read from the
+            // end: the rows read now went in after it (and the two places between the ends are
+            // gone once they met), so it moved with them.
+            if (!m_counted)
+                rows += qint64(order().size()) - places;
+        } else
             self->readForward();
         // A read of every row tells how far it got after each packet, and may be stopped there.
         if (m_readProgress && rows == std::numeric_limits<qint64>::max() && (m_result || m_reverse))
@@ -383,28 +408,19 @@ void ClientDataSet::countRows() const
 
 QString ClientDataSet::keyOfData(const QList<QVariant> &data) const
 {
-    QString key;
-    for (const Field *f : m_keyFields) {
-        const QVariant &v = data[f->m_slot];
-        // A null differs from every value, the empty text included.
-        if (v.isNull())
-            key += QChar(1);
-        else
-            key += QChar(2) + v.toString();
-        key += QChar(0x1f);
-    }
-    return key;
+    return keyText(m_keyFields, [&](const Field *f) { return data[f->m_slot]; });
 }
 
-QList<QVariant> ClientDataSet::rowOf(QueryResult &result) const
+PackedRow ClientDataSet::rowOf(QueryResult &result) const
 {
-    QList<QVariant> row(m_dataSlots);
+    m_scratch.resize(m_dataSlots);
     for (int slot = 0; slot < m_dataSlots; ++slot)
-        row[slot] = m_resultFieldOfSlot[slot]->converted(result.value(m_resultColumnOfSlot[slot]), false);
+        m_scratch[slot] =
+            m_resultFieldOfSlot[slot]->converted(result.value(m_resultColumnOfSlot[slot]), false);
     for (const auto &a : m_aggregates)
         if (a->m_field)
-            a->add(row[a->m_field->m_slot]);
-    return row;
+            a->add(m_scratch[a->m_field->m_slot]);
+    return m_layout.pack(m_scratch);
 }
 
 // Places before `at` keep their numbers; the current row and a new row beyond it move by `by`.
@@ -419,11 +435,11 @@ void ClientDataSet::shiftPlaces(qint64 at, qint64 by)
 
 // The ends met at a row the other end had read already: this second reading leaves the sums, and
 // the list is whole.
-void ClientDataSet::joinEndsAt(const QList<QVariant> &rowReadTwice)
+void ClientDataSet::joinEndsAt(const PackedRow &rowReadTwice)
 {
     for (const auto &a : m_aggregates)
         if (a->m_field)
-            a->remove(rowReadTwice[a->m_field->m_slot]);
+            a->remove(m_layout.value(rowReadTwice, a->m_field->m_slot));
     joinEnds();
 }
 
@@ -461,20 +477,18 @@ void ClientDataSet::readForward()
                 joinEnds();
                 break;
             }
-            QList<QVariant> row = rowOf(*m_result);
+            PackedRow row = rowOf(*m_result);
             if (m_gap == 0 && m_tail == 0 && !m_reverse) {
                 m_loaded.push_back(row);
                 m_natural.push_back(newRow(std::move(row)));
                 continue;
             }
-            const QString key = keyOfData(row);
+            const QString key = keyOfData(m_scratch);
             if (m_tailKeys.contains(key)) {
                 // Seen from both ends: one row, as it was read from the end.
                 joinEndsAt(row);
                 break;
             }
-            if (m_reverse)
-                m_headKeys.insert(key);
             m_loaded.push_back(row);
             const qint64 place = gapBegin();
             if (fillsGap()) {
@@ -508,8 +522,16 @@ void ClientDataSet::readBackward()
         m_headKeys.clear();
         for (qint64 i = 0; i < gapBegin(); ++i)
             if (m_natural[i] != kUnread)
-                m_headKeys.insert(keyOfData(m_rows[m_natural[i]].data));
+                m_headKeys.insert(keyOf(m_keyFields, m_natural[i]));
+        m_headKeysLoaded = m_loaded.size();
     }
+    // The rows read from the front since the last packet from the end join the keys here, not as
+    // they are read: a list read on from the front to its end after its last rows were read
+    // (every row, say) holds no key of its own for each row.
+    for (; m_headKeysLoaded < m_loaded.size(); ++m_headKeysLoaded)
+        m_headKeys.insert(keyText(m_keyFields, [&](const Field *f) {
+            return m_layout.value(m_loaded[m_headKeysLoaded], f->m_slot);
+        }));
     const qint64 packet = m_packetRecords > 0 ? m_packetRecords : std::numeric_limits<qint64>::max();
     try {
         for (qint64 read = 0; m_reverse && (read < packet || m_gap == 0); ++read) {
@@ -517,8 +539,8 @@ void ClientDataSet::readBackward()
                 joinEnds();
                 break;
             }
-            QList<QVariant> row = rowOf(*m_reverse);
-            const QString key = keyOfData(row);
+            PackedRow row = rowOf(*m_reverse);
+            const QString key = keyOfData(m_scratch);
             if (m_headKeys.contains(key)) {
                 joinEndsAt(row);
                 break;
@@ -631,6 +653,17 @@ void ClientDataSet::refresh()
     for (const QString &name : m_keyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         keyFields.push_back(fieldByName(name.trimmed()));
     call(m_beforeRefresh);
+    // In a list that keeps its order the rows next to the current record tell where it stood:
+    // they are read first (a packet at most on each side), so that the search in the new rows
+    // can stop at them.
+    const bool keptOrder = !keyFields.empty() && keyFields == m_keyFields && m_keepsOrder && !m_indexField;
+    if (keptOrder && m_pos >= 0) {
+        // (The last place of a list not read from its end may have rows after it.)
+        if (m_pos + 1 < placeCount() ? isUnread(m_pos + 1) : m_tail == 0)
+            fetchUpTo(qint64(m_pos) + 2);
+        if (m_pos > 0 && isUnread(m_pos - 1))
+            fetchUpTo(m_pos);
+    }
     const int keep = m_pos;
     const bool nearEnd = m_pos >= 0 && m_tail > 0 && m_pos >= gapBegin() + m_gap;
     // The current record's key and those of the rows read around it, nearest first.
@@ -656,7 +689,8 @@ void ClientDataSet::refresh()
         fetchUpTo(qint64(keep) + 1);
         m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     } else {
-        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd);
+        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd,
+                                     keptOrder && m_keepsOrder);
         scrolled =
             (keep >= 0) != (m_pos >= 0) || (m_pos >= 0 && keyOf(keyFields, order()[m_pos]) != currentKey);
     }
@@ -669,42 +703,48 @@ void ClientDataSet::refresh()
 
 QString ClientDataSet::keyOf(const std::vector<const Field *> &keyFields, RowId id) const
 {
-    QString key;
-    for (const Field *f : keyFields) {
-        const QVariant &v = m_rows[id].data[f->m_slot];
-        // A null differs from every value, the empty text included.
-        if (v.isNull())
-            key += QChar(1);
-        else
-            key += QChar(2) + v.toString();
-        key += QChar(0x1f);
-    }
-    return key;
+    return keyText(keyFields, [&](const Field *f) { return storedValue(id, f->m_slot); });
 }
 
 int ClientDataSet::positionAfterRefresh(const std::vector<const Field *> &keyFields,
                                         const QString &currentKey, const QStringList &followers,
-                                        const QStringList &preceders, bool nearEnd)
+                                        const QStringList &preceders, bool nearEnd, bool keptOrder)
 {
     if (!hasRows())
         return -1;
     if (currentKey.isNull())
         return 0;
+    // Where the order is kept, a row that stood on the far side of the record is met only after
+    // the record, if it is still there: meeting one first means it is gone.
+    QSet<QString> after, before;
+    if (keptOrder) {
+        after = QSet<QString>(followers.begin(), followers.end());
+        before = QSet<QString>(preceders.begin(), preceders.end());
+    }
     // A record that was read from the end is looked for from the end, a packet at a time.
     if (nearEnd && keyFields == m_keyFields && readEndFirst()) {
+        std::optional<qint64> nearestFollower; // counted from the end
         for (qint64 checked = 0; m_reverse;) {
             for (; checked < m_tail; ++checked) {
                 const qint64 place = qint64(m_natural.size()) - 1 - checked;
-                if (keyOf(keyFields, m_natural[place]) == currentKey)
+                const QString key = keyOf(keyFields, m_natural[place]);
+                if (key == currentKey)
                     return int(place);
+                if (after.contains(key))
+                    nearestFollower = checked;
+                else if (before.contains(key))
+                    return int(nearestFollower ? qint64(m_natural.size()) - 1 - *nearestFollower : place);
             }
             readBackward();
         }
     }
-    // Rows are read only as far as the record is found.
-    for (int i = 0; fetchUpTo(qint64(i) + 1); ++i)
-        if (keyOf(keyFields, order()[i]) == currentKey)
+    // Rows are read only as far as the record (or, where the order is kept, the first row that
+    // followed it) is found.
+    for (int i = 0; fetchUpTo(qint64(i) + 1); ++i) {
+        const QString key = keyOf(keyFields, order()[i]);
+        if (key == currentKey || after.contains(key))
             return i;
+    }
     QHash<QString, int> positions;
     const std::vector<RowId> &rows = order();
     for (int i = int(rows.size()) - 1; i >= 0; --i)
@@ -753,21 +793,22 @@ void ClientDataSet::loadRows(std::unique_ptr<QueryResult> owned)
     bindKeyFields();
     const qint64 packet =
         m_packetRecords > 0 && !m_indexField ? m_packetRecords : std::numeric_limits<qint64>::max();
-    std::vector<QList<QVariant>> rows;
+    std::vector<PackedRow> rows;
     bool ended = false;
+    QList<QVariant> row(m_dataSlots);
     while (qint64(rows.size()) < packet) {
         if (!result.next()) {
             ended = true;
             break;
         }
-        QList<QVariant> row(m_dataSlots);
         for (int s = 0; s < m_dataSlots; ++s)
             row[s] = fieldOfSlot[s]->converted(result.value(columnOfSlot[s]), false);
-        rows.push_back(std::move(row));
+        rows.push_back(m_layout.pack(row));
     }
     m_result.reset();
     m_reverse.reset();
     installRows(std::move(rows));
+    m_keepsOrder = result.keepsOrder();
     if (!ended) {
         m_result = std::move(owned);
         m_resultColumnOfSlot = std::move(columnOfSlot);
@@ -775,8 +816,9 @@ void ClientDataSet::loadRows(std::unique_ptr<QueryResult> owned)
     }
 }
 
-void ClientDataSet::installRows(std::vector<QList<QVariant>> rows)
+void ClientDataSet::installRows(std::vector<PackedRow> rows)
 {
+    m_keepsOrder = false;
     dropRows();
     m_loaded = rows;
     m_rows.reserve(rows.size());
@@ -802,6 +844,7 @@ void ClientDataSet::dropRows()
     m_reverseAsked = false;
     m_loadedTail.clear();
     m_headKeys.clear();
+    m_headKeysLoaded = 0;
     m_tailKeys.clear();
 }
 
@@ -859,14 +902,13 @@ void ClientDataSet::copyFrom(const ClientDataSet &source)
         templates.append(f.get());
     }
     source.fetchUpTo(std::numeric_limits<qint64>::max());
-    std::vector<QList<QVariant>> sourceRows;
+    // The source's data slots are its data fields in order, the columns here: its rows are
+    // these columns' values as they are.
+    const RowLayout sourceLayout = source.m_layout;
+    std::vector<PackedRow> sourceRows;
     sourceRows.reserve(source.order().size());
-    for (RowId id : source.order()) {
-        QList<QVariant> row(columns.size());
-        for (int c = 0; c < templates.size(); ++c)
-            row[c] = source.m_rows[id].data[templates[c]->m_slot];
-        sourceRows.push_back(std::move(row));
-    }
+    for (RowId id : source.order())
+        sourceRows.push_back(source.m_rows[id].data);
 
     close();
     call(m_beforeOpen);
@@ -879,12 +921,13 @@ void ClientDataSet::copyFrom(const ClientDataSet &source)
     bool identical = int(columns.size()) == m_dataSlots;
     for (int s = 0; identical && s < m_dataSlots; ++s)
         identical = columnOfSlot[s] == s && fieldOfSlot[s]->dataType() == columns[s].type;
+    identical = identical && sourceLayout == m_layout;
     if (!identical) {
+        QList<QVariant> mapped(m_dataSlots);
         for (auto &row : sourceRows) {
-            QList<QVariant> mapped(m_dataSlots);
             for (int s = 0; s < m_dataSlots; ++s)
-                mapped[s] = fieldOfSlot[s]->converted(row[columnOfSlot[s]], false);
-            row = std::move(mapped);
+                mapped[s] = fieldOfSlot[s]->converted(sourceLayout.value(row, columnOfSlot[s]), false);
+            row = m_layout.pack(mapped);
         }
     }
     bindAggregates();
@@ -895,15 +938,15 @@ void ClientDataSet::copyFrom(const ClientDataSet &source)
 
 // --- Rows ------------------------------------------------------------------------------------
 
-ClientDataSet::RowId ClientDataSet::newRow(QList<QVariant> data)
+ClientDataSet::RowId ClientDataSet::newRow(PackedRow data)
 {
     if (!m_freeRows.empty()) {
         const RowId id = m_freeRows.back();
         m_freeRows.pop_back();
-        m_rows[id] = Row{std::move(data), {}, 0, 0};
+        m_rows[id] = Row{std::move(data), nullptr, 0};
         return id;
     }
-    m_rows.push_back(Row{std::move(data), {}, 0, 0});
+    m_rows.push_back(Row{std::move(data), nullptr, 0});
     return RowId(m_rows.size() - 1);
 }
 
@@ -954,7 +997,7 @@ void ClientDataSet::applyIndex()
     keys.reserve(n);
     for (int i = 0; i < n; ++i) {
         m_rows[m_natural[i]].seq = i;
-        keys.emplace_back(m_rows[m_natural[i]].data[slot], type);
+        keys.emplace_back(storedValue(m_natural[i], slot), type);
     }
     m_nextSeq = n;
     std::vector<int> permutation(n);
@@ -972,10 +1015,10 @@ int ClientDataSet::sortedPosition(RowId id) const
 {
     const int slot = m_indexField->m_slot;
     const FieldType type = m_indexField->dataType();
-    const SortKey key(m_rows[id].data[slot], type);
+    const SortKey key(storedValue(id, slot), type);
     const qint64 seq = m_rows[id].seq;
     const auto it = std::upper_bound(m_sorted.begin(), m_sorted.end(), id, [&](RowId, RowId other) {
-        const int c = key.compare(SortKey(m_rows[other].data[slot], type));
+        const int c = key.compare(SortKey(storedValue(other, slot), type));
         return c < 0 || (c == 0 && seq < m_rows[other].seq);
     });
     return int(it - m_sorted.begin());
@@ -997,12 +1040,13 @@ void ClientDataSet::storeEdit()
     const RowId id = order()[m_pos];
     Row &row = m_rows[id];
     for (const auto &a : m_aggregates) {
-        a->remove(row.data[a->m_field->m_slot]);
+        a->remove(storedValue(id, a->m_field->m_slot));
         a->add(m_buffer[a->m_field->m_slot]);
     }
-    const bool keyChanged = m_indexField && row.data[m_indexField->m_slot] != m_buffer[m_indexField->m_slot];
-    row.data = m_buffer;
-    row.calcEpoch = 0;
+    const bool keyChanged =
+        m_indexField && storedValue(id, m_indexField->m_slot) != m_buffer[m_indexField->m_slot];
+    row.data = m_layout.pack(m_buffer);
+    row.calc.reset();
     if (keyChanged) {
         m_sorted.erase(m_sorted.begin() + m_pos);
         m_pos = sortedPosition(id);
@@ -1013,7 +1057,7 @@ void ClientDataSet::storeEdit()
 
 void ClientDataSet::storeInsert()
 {
-    const RowId id = newRow(m_buffer);
+    const RowId id = newRow(m_layout.pack(m_buffer));
     for (const auto &a : m_aggregates)
         a->add(m_buffer[a->m_field->m_slot]);
     if (m_indexField) {
@@ -1079,20 +1123,23 @@ QVariant ClientDataSet::viewValue(int row, const Field *field) const
         if (!field->isCalculated())
             return m_buffer[field->m_slot];
         if (!m_bufferCalcValid) {
-            computeCalc(row, m_buffer, m_bufferCalc);
+            computeCalc(row, nullptr, &m_buffer, m_bufferCalc);
             m_bufferCalcValid = true;
         }
         return m_bufferCalc[field->m_slot];
     }
     const RowId id = order()[storedPositionOfView(row)];
-    return field->isCalculated() ? calcValues(row, id)[field->m_slot] : m_rows[id].data[field->m_slot];
+    return field->isCalculated() ? calcValues(row, id)[field->m_slot] : storedValue(id, field->m_slot);
 }
 
 QVariant ClientDataSet::currentValue(const Field *field) const
 {
-    if (m_calcContext)
-        return field->isCalculated() ? (*m_calcContext->calc)[field->m_slot]
-                                     : (*m_calcContext->data)[field->m_slot];
+    if (m_calcContext) {
+        if (field->isCalculated())
+            return (*m_calcContext->calc)[field->m_slot];
+        return m_calcContext->buffer ? (*m_calcContext->buffer)[field->m_slot]
+                                     : m_layout.value(*m_calcContext->row, field->m_slot);
+    }
     for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
         if (it->field == field)
             return it->value;
@@ -1104,19 +1151,23 @@ QVariant ClientDataSet::currentValue(const Field *field) const
 const QList<QVariant> &ClientDataSet::calcValues(int viewRow, RowId id) const
 {
     Row &row = const_cast<Row &>(m_rows[id]);
-    if (row.calcEpoch != m_calcEpoch) {
-        computeCalc(viewRow, row.data, row.calc);
-        row.calcEpoch = m_calcEpoch;
+    if (!row.calc)
+        row.calc = std::make_unique<CalcCache>();
+    CalcCache &cache = *row.calc;
+    if (cache.epoch != m_calcEpoch) {
+        computeCalc(viewRow, &row.data, nullptr, cache.values);
+        cache.epoch = m_calcEpoch;
     }
-    return row.calc;
+    return cache.values;
 }
 
-void ClientDataSet::computeCalc(int viewRow, const QList<QVariant> &data, QList<QVariant> &calc) const
+void ClientDataSet::computeCalc(int viewRow, const PackedRow *row, const QList<QVariant> *buffer,
+                                QList<QVariant> &calc) const
 {
     calc = QList<QVariant>(m_calcSlots);
     if (m_onCalcFields.isEmpty() || m_calcSlots == 0)
         return;
-    CalcContext context{viewRow, &data, &calc};
+    CalcContext context{viewRow, row, buffer, &calc};
     CalcContext *outer = m_calcContext;
     m_calcContext = &context;
     try {
@@ -1354,7 +1405,7 @@ void ClientDataSet::edit()
     }
     checkCanModify();
     call(m_beforeEdit);
-    m_buffer = m_rows[order()[m_pos]].data;
+    m_buffer = m_layout.unpack(m_rows[order()[m_pos]].data);
     m_bufferCalcValid = false;
     m_modified = false;
     ++m_editSession;
@@ -1493,7 +1544,7 @@ void ClientDataSet::deleteRecord()
         endEditSession();
     const RowId id = order()[m_pos];
     for (const auto &a : m_aggregates)
-        a->remove(m_rows[id].data[a->m_field->m_slot]);
+        a->remove(storedValue(id, a->m_field->m_slot));
     if (m_indexField)
         m_natural.erase(m_natural.begin() + naturalPosition(id));
     if (m_pos >= gapBegin() + m_gap && !m_indexField && m_tail > 0)
@@ -1523,7 +1574,7 @@ void ClientDataSet::cancelUpdates()
     if (m_gap > 0 || m_tail > 0)
         fetchAll();
     const int keep = m_pos;
-    std::vector<QList<QVariant>> loaded = m_loaded;
+    std::vector<PackedRow> loaded = m_loaded;
     installRows(std::move(loaded));
     m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     m_bof = m_eof = placeCount() == 0;

@@ -23,6 +23,8 @@
 #include "platform/dataset/DataSetState.h"
 #include "platform/dataset/FieldType.h"
 #include "platform/dataset/HandlerList.h"
+#include "platform/dataset/PackedRow.h"
+#include "platform/dataset/RowLayout.h"
 
 #include <QFlags>
 #include <QList>
@@ -99,11 +101,14 @@ public:
     // With key fields (setKeyFieldNames) the current record stays current by its key, wherever it
     // now stands. When it is gone, the first row that followed it before the refresh (in the order
     // then in use) and is still there becomes current, else the nearest of the rows before it that
-    // is still there, else the first row. A record read from the end of the list is looked for from the end
-    // again; finding a record that is gone reads every row. When the current record is then another one than
-    // before (or there is none, or there was none), AfterScroll runs, after the controls were told
-    // (BeforeScroll does not: the old row is gone by then). Without key fields the row number is kept as far
-    // as the new rows allow, and no scroll event runs.
+    // is still there, else the first row. A record read from the end of the list is looked for
+    // from the end again. Where the result keeps its order (QueryResult::keepsOrder), the rows
+    // next to the record are read before the refresh (a packet at most on each side) and the
+    // search stops at the first of them it meets; elsewhere, finding a record that is gone reads
+    // every row. When the current record is then another one than before (or there is none, or
+    // there was none), AfterScroll runs, after the controls were told (BeforeScroll does not: the
+    // old row is gone by then). Without key fields the row number is kept as far as the new rows
+    // allow, and no scroll event runs.
     void refresh();
     // The data fields that identify a record, separated by ';' (empty: none). Checked by refresh.
     void setKeyFieldNames(const QString &names) { m_keyFieldNames = names; }
@@ -287,11 +292,16 @@ private:
 
     using RowId = quint32;
     static constexpr RowId kUnread = RowId(-1); // a counted place whose row is not read yet
+    // The calculated values of a row, made when first read; valid while epoch is the data set's.
+    struct CalcCache
+    {
+        quint64 epoch = 0;
+        QList<QVariant> values;
+    };
     struct Row
     {
-        QList<QVariant> data;
-        QList<QVariant> calc;
-        quint64 calcEpoch = 0;
+        PackedRow data;
+        std::unique_ptr<CalcCache> calc;
         qint64 seq = 0; // place in the loaded order while ordered by a field
     };
     struct Pending
@@ -299,10 +309,12 @@ private:
         const Field *field;
         QVariant value;
     };
+    // The row whose calculated fields are being set: a stored row, or the edit buffer.
     struct CalcContext
     {
         int viewRow;
-        const QList<QVariant> *data;
+        const PackedRow *row;
+        const QList<QVariant> *buffer;
         QList<QVariant> *calc;
     };
     class SortKey;
@@ -322,7 +334,9 @@ private:
     std::vector<RowId> &order() { return m_indexField ? m_sorted : m_natural; }
     QVariant currentValue(const Field *field) const;
     const QList<QVariant> &calcValues(int viewRow, RowId id) const;
-    void computeCalc(int viewRow, const QList<QVariant> &data, QList<QVariant> &calc) const;
+    void computeCalc(int viewRow, const PackedRow *row, const QList<QVariant> *buffer,
+                     QList<QVariant> &calc) const;
+    QVariant storedValue(RowId id, int slot) const { return m_layout.value(m_rows[id].data, slot); }
     int storedPositionOfView(int viewRow) const; // -1 for the new row
 
     // writing values
@@ -338,22 +352,23 @@ private:
     void readBackward();
     void countRows() const;
     void joinEnds();
-    void joinEndsAt(const QList<QVariant> &rowReadTwice);
+    void joinEndsAt(const PackedRow &rowReadTwice);
     bool isUnread(qint64 position) const;
     bool fillsGap() const;
     qint64 gapBegin() const;
     bool prefersReverse(qint64 position) const;
     QString keyOfData(const QList<QVariant> &data) const;
-    QList<QVariant> rowOf(QueryResult &result) const;
+    // The current row of result as the values to store (m_scratch) and packed; the sums take it.
+    PackedRow rowOf(QueryResult &result) const;
     void shiftPlaces(qint64 at, qint64 by);
     int placeCount() const { return int(order().size()); }
     // The view's row count and current row with the places as they stand (not counted first).
     int placeViewCount() const;
     int currentViewRow() const { return m_state == DataSetState::Insert ? m_insertPos : m_pos; }
     bool hasRows() const { return fetchUpTo(1); }
-    void installRows(std::vector<QList<QVariant>> rows);
+    void installRows(std::vector<PackedRow> rows);
     void dropRows();
-    RowId newRow(QList<QVariant> data);
+    RowId newRow(PackedRow data);
     void freeRow(RowId id);
     void applyIndex();
     int sortedPosition(RowId id) const;
@@ -372,7 +387,8 @@ private:
     QString keyOf(const std::vector<const Field *> &keyFields, RowId id) const;
     // The position the current record has after a refresh: see refresh().
     int positionAfterRefresh(const std::vector<const Field *> &keyFields, const QString &currentKey,
-                             const QStringList &followers, const QStringList &preceders, bool nearEnd);
+                             const QStringList &followers, const QStringList &preceders, bool nearEnd,
+                             bool keptOrder);
     bool readEndFirst();
     void moveTo(int position, bool bof, bool eof);
     void setState(DataSetState state);
@@ -390,6 +406,7 @@ private:
     void removeSource(DataSource *source);
 
     std::vector<std::unique_ptr<Field>> m_fields;
+    RowLayout m_layout; // of the data slots
     int m_dataSlots = 0;
     int m_calcSlots = 0;
     std::vector<std::unique_ptr<Aggregate>> m_aggregates;
@@ -404,7 +421,7 @@ private:
     std::vector<RowId> m_natural; // loaded order with inserts and deletes
     std::vector<RowId> m_sorted;  // the order by m_indexField
     qint64 m_nextSeq = 0;
-    std::vector<QList<QVariant>> m_loaded; // the change log's starting point, shared with the rows
+    std::vector<PackedRow> m_loaded; // the change log's starting point, shared with the rows
 
     // The result still holding rows not read, and how its columns map onto the data slots.
     std::unique_ptr<QueryResult> m_result;
@@ -418,8 +435,11 @@ private:
     qint64 m_tail = 0;
     bool m_counted = false;
     bool m_reverseAsked = false;
-    std::vector<QList<QVariant>> m_loadedTail; // read from the end, last first
+    bool m_keepsOrder = false; // the rows' result keeps its order from one read to the next
+    std::vector<PackedRow> m_loadedTail; // read from the end, last first
+    mutable QList<QVariant> m_scratch;   // a row being read from a result
     QSet<QString> m_headKeys, m_tailKeys;      // keys of each end while both are read
+    std::size_t m_headKeysLoaded = 0;          // rows of m_loaded whose keys are in m_headKeys
     std::vector<const Field *> m_keyFields;
     ReadProgress m_readProgress;
 

@@ -2,9 +2,10 @@
 // layer implements it over database statements; MemoryResult holds rows in memory. The data set
 // pulls rows with next() and never goes back, so a source may fetch them in packets.
 //
-// A source may offer two more answers, so that a data set reading in packets can reach the end
-// of a long list without reading its middle: how many rows the result holds, and the same rows
-// again, last first. Neither is required; a source without them is read forward only.
+// A source may offer more answers, so that a data set reading in packets can reach the end of a
+// long list without reading its middle: how many rows the result holds, the same rows again,
+// last first, and whether the order stays from one read to the next. None is required; a source
+// without them is read forward only.
 #pragma once
 
 #include "platform/dataset/QueryColumn.h"
@@ -35,6 +36,11 @@ public:
     // one. Only offered where the order is total, so that a row read from both ends is known by
     // its key fields.
     virtual std::unique_ptr<QueryResult> reversed() { return nullptr; }
+    // True when every read of the source gives the rows that stay in the same order (ordered by
+    // the data set's key fields alone, say): a row that came after another comes after it again,
+    // whatever was added or removed meanwhile. A keyed refresh then looks for its record only as
+    // far as the rows that stood around it.
+    virtual bool keepsOrder() const { return false; }
 };
 
 } // namespace platform

@@ -35,6 +35,16 @@ TEST(ChangeLogTest, CancelUpdatesRestoresTheRowsAsLoadedAfterInsertEditAndDelete
              ds.next();
              ds.deleteRecord();
          }},
+        {"the same row edited twice",
+         [](ClientDataSet &ds) {
+             ds.edit();
+             ds.fieldByName("PROD_NAME")->setAsString("first");
+             ds.post();
+             ds.edit();
+             ds.fieldByName("PROD_ID")->setAsString("second");
+             ds.fieldByName("AMT")->clear();
+             ds.post();
+         }},
         {"all of them",
          [](ClientDataSet &ds) {
              ds.deleteRecord();
@@ -57,6 +67,9 @@ TEST(ChangeLogTest, CancelUpdatesRestoresTheRowsAsLoadedAfterInsertEditAndDelete
         EXPECT_EQ(columnTexts(ds, "KEYINTIME"), QStringList({"a1", "a2", "a3"})) << c.what;
         EXPECT_EQ(columnTexts(ds, "PROD_ID"), QStringList({"P1", "P2", "P3"})) << c.what;
         EXPECT_EQ(columnTexts(ds, "AMT"), QStringList({"100", "", "50.4"})) << c.what;
+        EXPECT_EQ(columnTexts(ds, "PROD_NAME"),
+                  QStringList({QString::fromUtf8("蘋果"), QString::fromUtf8("香蕉"), "Apple"}))
+            << c.what;
     }
 }
 

@@ -37,6 +37,17 @@ TEST(CopyTest, TheCopyHasTheSourcesFieldsAndRowsInItsOrder)
     EXPECT_EQ(columnTexts(copy, "KEYINTIME"), QStringList({"a1", "a2", "a3"}));
     source.cancel();
     EXPECT_EQ(source.recordCount(), 3);
+    // An edit of the copy leaves the source's row as it was, and the other way round.
+    copy.edit();
+    copy.fieldByName("PROD_NAME")->setAsString("copy");
+    copy.post();
+    source.first();
+    source.edit();
+    source.fieldByName("AMT")->setAsFloat(7);
+    source.post();
+    EXPECT_EQ(columnTexts(source, "PROD_NAME").first(), QString::fromUtf8("蘋果"));
+    EXPECT_EQ(columnTexts(copy, "AMT").first(), "100");
+    EXPECT_EQ(columnTexts(copy, "PROD_NAME").first(), "copy");
 }
 
 TEST(CopyTest, CopyingReplacesAnOpenContentAndFollowsPersistentFields)

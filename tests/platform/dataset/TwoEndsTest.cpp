@@ -75,6 +75,7 @@ public:
     {
         return m_ends && !m_reverse ? std::make_unique<TableResult>(m_table, true, false) : nullptr;
     }
+    bool keepsOrder() const override { return true; } // by ID alone
 
 private:
     Table &m_table;
@@ -268,6 +269,60 @@ TEST_F(TwoEnds, ARefreshFindsARowReadFromTheEndFromTheEnd)
     EXPECT_EQ(id(), idText(10 * (kPacket + 4)));
     EXPECT_EQ(ds.recNo(), kRows - kPacket - 4); // one row before it removed, two after it added
     EXPECT_EQ(walk(), stored());
+}
+
+// A keyed re-read of a list whose current row was deleted meanwhile: the row that followed it
+// (else the one before it) becomes current, found without reading the rows beyond it.
+TEST_F(TwoEnds, ARefreshWhoseRowIsGoneReadsOnlyAsFarAsItsNeighbours)
+{
+    struct Case
+    {
+        const char *name;
+        bool fromEnd;     // reached from the end of the list, else from the front
+        int steps;        // rows moved from the first (or the last) row
+        int removedAfter; // the rows after it removed with it
+        int expected;     // the ID current after the refresh
+    };
+    const Case cases[] = {
+        {"read from the front: the row that followed it", false, 120, 0, 10 * (kRows - 121)},
+        {"read from the front, it and the next two gone", false, 120, 2, 10 * (kRows - 123)},
+        {"the last row of the first packet: the next is read first", false, kPacket - 1, 0,
+         10 * (kRows - kPacket)},
+        {"read from the end: the row that followed it", true, kPacket + 3, 0, 10 * (kPacket + 3)},
+        {"the first row read from the end: the one before is read first", true, kPacket - 1, 0,
+         10 * (kPacket - 1)},
+        {"the last row: the one before it", true, 0, 0, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.close();
+        table = Table{};
+        for (int id = kRows * 10; id > 0; id -= 10)
+            table.ids.push_back(id);
+        ds.setProvider([this] { return std::make_unique<TableResult>(table, false, true); });
+        ds.open();
+        if (c.fromEnd) {
+            ds.last();
+            for (int i = 0; i < c.steps; ++i)
+                ds.prior();
+        } else {
+            for (int i = 0; i < c.steps; ++i)
+                ds.next();
+        }
+        // A move back past the rows read from the end of a list not counted reads one packet more.
+        EXPECT_LE(table.rowsRead, c.steps + 2 * kPacket);
+        const int current = id().mid(1).toInt();
+        for (int gone = current; gone >= current - 10 * c.removedAfter; gone -= 10)
+            table.remove(gone);
+        table.add(5005); // meanwhile another row came into the unread middle
+        table.rowsRead = 0;
+        ds.refresh();
+        EXPECT_EQ(id(), idText(c.expected));
+        EXPECT_LE(table.rowsRead, c.steps + 4 * kPacket);
+        const QStringList rows = stored();
+        EXPECT_EQ(ds.recNo(), rows.indexOf(idText(c.expected)) + 1);
+        EXPECT_EQ(walk(), rows);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The progress of an operation that reads every row.
 #include "platform/dataset/ReadWithProgress.h"
 
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ProgressReport.h"
 

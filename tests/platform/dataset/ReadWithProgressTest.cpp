@@ -1,6 +1,6 @@
 // An operation that reads every row of a list read in packets shows its progress from the first
 // packet and stops when the report says so: the order and the current row stay as they were.
-#include "platform/dataset/Abort.h"
+#include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemoryResult.h"

@@ -295,6 +295,8 @@ private:
     const std::vector<RowId> &order() const { return m_indexField ? m_sorted : m_natural; }
     std::vector<RowId> &order() { return m_indexField ? m_sorted : m_natural; }
     QVariant currentValue(const Field *field) const;
+    // The current row's value, without an assignment still being validated.
+    QVariant storedValue(const Field *field) const;
     const QList<QVariant> &calcValues(int viewRow, RowId id) const;
     void computeCalc(int viewRow, const QList<QVariant> &data, QList<QVariant> &calc) const;
     int storedPositionOfView(int viewRow) const; // -1 for the new row

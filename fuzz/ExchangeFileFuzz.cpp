@@ -5,7 +5,6 @@
 // FileError or a DataSetError naming the fault, never crash; a code or unit longer than its field
 // is cut to the field's width in Big5 bytes.
 #include "ScratchDir.h"
-#include "data/BillRecords.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetError.h"
@@ -13,6 +12,7 @@
 #include "platform/dataset/MemoryResult.h"
 #include "platform/text/Big5.h"
 #include "platform/text/FileError.h"
+#include "records/BillRecords.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include "bill/AverageCostUpdate.h"
 #include "bill/BillSaving.h"
 #include "data/Attachment.h"
-#include "data/BillDataSets.h"
-#include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "data/Schema.h"
@@ -28,6 +26,8 @@
 #include "platform/desktop/ProgramStarter.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
+#include "records/BillRecords.h"
 #include "settings/BillSettings.h"
 
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "Generator.h"
 #include "GeneratorRun.h"
 #include "data/Attachment.h"
-#include "data/BillRecords.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
+#include "records/BillRecords.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The last bill read straight through the client library's interfaces.
 #include "RawLastBill.h"
 
-#include "data/BillRecords.h"
+#include "records/BillRecords.h"
 
 #include <cstring>
 #include <firebird/Interface.h>

@@ -21,7 +21,6 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/HeaderRules.h"
 #include "data/Attachment.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "data/Statement.h"
@@ -31,6 +30,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QFile>

@@ -7,7 +7,6 @@
 // values in the same run; the ratio is what the rules and the data set add to them.
 #include "BenchDatabase.h"
 #include "BenchTiming.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "data/Statement.h"
@@ -16,6 +15,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QCoreApplication>

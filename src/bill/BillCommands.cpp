@@ -2,15 +2,15 @@
 #include "bill/BillCommands.h"
 
 #include "bill/BillDateText.h"
-#include "data/BillDataSets.h"
-#include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
-#include "data/StoredBillVersions.h"
 #include "data/Transaction.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
 #include "platform/text/Big5.h"
+#include "records/BillDataSets.h"
+#include "records/BillRecords.h"
+#include "records/StoredBillVersions.h"
 
 #include <QStringList>
 

@@ -8,7 +8,6 @@
 #include "bill/BillNumbering.h"
 #include "bill/BillWriter.h"
 #include "bill/DatabaseErrors.h"
-#include "data/BillDataSets.h"
 #include "data/FbError.h"
 #include "data/WritingConnection.h"
 #include "platform/dataset/Abort.h"
@@ -17,6 +16,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/desktop/HourglassScope.h"
 #include "platform/desktop/Prompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <optional>
@@ -50,14 +50,7 @@ BillSaving::BillSaving(data::BillDataSets &sets, const settings::BillSettings &s
 {
 }
 
-BillSaving::~BillSaving()
-{
-    platform::ClientDataSet &header = m_sets.CDS_Instorage;
-    header.setBeforePost({});
-    header.setAfterPost({});
-    if (platform::Field *billDate = header.findField(QStringLiteral("BILL_DATE")))
-        billDate->setOnValidate({});
-}
+BillSaving::~BillSaving() = default;
 
 void BillSaving::setProgramStarter(platform::ProgramStarter &starter)
 {
@@ -86,12 +79,16 @@ QString BillSaving::deletedElsewhereQuestion()
 
 void BillSaving::install()
 {
+    using platform::HandlerStage;
     platform::ClientDataSet &header = m_sets.CDS_Instorage;
-    header.setBeforePost([this](platform::ClientDataSet &) { CDS_InstorageBeforePost(); });
-    header.setAfterPost([this](platform::ClientDataSet &) { CDS_InstorageAfterPost(); });
-    field(header, "BILL_DATE").setOnValidate([this](platform::Field &f) {
+    m_bindings.clear();
+    m_bindings.push_back(
+        header.beforePost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageBeforePost(); }));
+    m_bindings.push_back(
+        header.afterPost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageAfterPost(); }));
+    m_bindings.push_back(field(header, "BILL_DATE").onValidate().bind(HandlerStage::Rules, [this](platform::Field &f) {
         CDS_InstorageBILL_DATEValidate(f);
-    });
+    }));
 }
 
 void BillSaving::CDS_InstorageBILL_DATEValidate(platform::Field &billDate)

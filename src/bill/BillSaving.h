@@ -36,11 +36,13 @@
 
 #include "bill/BillViewHooks.h"
 #include "bill/LinePostHooks.h"
+#include "platform/dataset/HandlerList.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace data {
 class BillDataSets;
@@ -126,6 +128,7 @@ private:
     std::unique_ptr<BillWriter> m_writer;
     std::unique_ptr<AverageCostUpdate> m_averageCosts;
     std::unique_ptr<AccountingLink> m_link;
+    std::vector<platform::Binding> m_bindings; // the handlers install() bound
 };
 
 } // namespace bill

@@ -2,13 +2,13 @@
 #include "bill/BillWriter.h"
 
 #include "bill/DatabaseErrors.h"
-#include "data/BillRecords.h"
 #include "data/FbError.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "data/WritingConnection.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "records/BillRecords.h"
 
 #include <QElapsedTimer>
 #include <QSet>

@@ -4,7 +4,6 @@
 #include "bill/AccountingLink.h"
 #include "bill/BillDateText.h"
 #include "bill/DatabaseErrors.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "data/WritingConnection.h"
@@ -12,6 +11,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
+#include "records/BillDataSets.h"
 
 namespace bill {
 
@@ -42,16 +42,17 @@ ChangeGuards::ChangeGuards(data::BillDataSets &sets, data::WritingConnection &wr
 {
 }
 
-ChangeGuards::~ChangeGuards()
-{
-    m_sets.CDS_Instorage.setBeforeEdit({});
-    m_sets.CDS_Instorage.setBeforeDelete({});
-}
+ChangeGuards::~ChangeGuards() = default;
 
 void ChangeGuards::install()
 {
-    m_sets.CDS_Instorage.setBeforeEdit([this](platform::ClientDataSet &) { CDS_InstorageBeforeEdit(); });
-    m_sets.CDS_Instorage.setBeforeDelete([this](platform::ClientDataSet &) { CDS_InstorageBeforeDelete(); });
+    using platform::HandlerStage;
+    platform::ClientDataSet &header = m_sets.CDS_Instorage;
+    m_bindings.clear();
+    m_bindings.push_back(header.beforeEdit().bind(HandlerStage::Checks,
+                                                  [this](platform::ClientDataSet &) { CDS_InstorageBeforeEdit(); }));
+    m_bindings.push_back(header.beforeDelete().bind(
+        HandlerStage::Checks, [this](platform::ClientDataSet &) { CDS_InstorageBeforeDelete(); }));
 }
 
 QString ChangeGuards::deleteClosedMessage()

@@ -11,11 +11,13 @@
 #pragma once
 
 #include "bill/ClosingDates.h"
+#include "platform/dataset/HandlerList.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace data {
 class BillDataSets;
@@ -77,6 +79,7 @@ private:
     Text m_billDateText;
     ClosingDates m_closings;
     std::unique_ptr<data::Statement> m_paymentTrace;
+    std::vector<platform::Binding> m_bindings; // the handlers install() bound
 };
 
 } // namespace bill

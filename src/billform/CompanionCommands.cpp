@@ -1,7 +1,6 @@
 // The companion programs, libraries, exchange files and the published supplier code.
 #include "billform/CompanionCommands.h"
 
-#include "data/BillDataSets.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -16,6 +15,7 @@
 #include "platform/desktop/RunningCopy.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/FileError.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,6 @@
 #include "bill/BillDateText.h"
 #include "billform/DrovemarleViewState.h"
 #include "billform/HeaderDialogs.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "lines/BillTotals.h"
@@ -12,6 +11,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Prompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QList>
@@ -55,27 +55,26 @@ HeaderRules::HeaderRules(data::BillDataSets &sets, const settings::BillSettings 
 
 HeaderRules::~HeaderRules()
 {
-    platform::ClientDataSet &headers = m_sets.CDS_Instorage;
     m_headerSource.setOnDataChange({});
     m_headerSource.setDataSet(nullptr);
-    headers.setOnNewRecord({});
-    for (const char *name : {"PROVIDER_ID", "EMPLOYEE_ID", "SOURCEID", "PROJ_ID", "TOTAL_DISCOUNT2"}) {
-        if (platform::Field *field = headers.findField(QString::fromLatin1(name)))
-            field->setOnValidate({});
-    }
 }
 
 void HeaderRules::install()
 {
     platform::ClientDataSet &headers = m_sets.CDS_Instorage;
-    headers.setOnNewRecord([this](platform::ClientDataSet &) { CDS_InstorageNewRecord(); });
-    header("PROVIDER_ID").setOnValidate([this](platform::Field &f) { CDS_InstoragePROVIDER_IDValidate(f); });
-    header("EMPLOYEE_ID").setOnValidate([this](platform::Field &f) { CDS_InstorageEMPLOYEE_IDValidate(f); });
-    header("SOURCEID").setOnValidate([this](platform::Field &f) { CDS_InstorageSOURCEIDValidate(f); });
-    header("PROJ_ID").setOnValidate([this](platform::Field &f) { CDS_InstoragePROJ_IDValidate(f); });
-    header("TOTAL_DISCOUNT2").setOnValidate([this](platform::Field &f) {
-        CDS_InstorageTOTAL_DISCOUNT2Validate(f);
-    });
+    using platform::HandlerStage;
+    const auto rule = [this](const char *name, void (HeaderRules::*handler)(platform::Field &)) {
+        m_bindings.push_back(header(name).onValidate().bind(
+            HandlerStage::Rules, [this, handler](platform::Field &f) { (this->*handler)(f); }));
+    };
+    m_bindings.clear();
+    m_bindings.push_back(
+        headers.onNewRecord().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageNewRecord(); }));
+    rule("PROVIDER_ID", &HeaderRules::CDS_InstoragePROVIDER_IDValidate);
+    rule("EMPLOYEE_ID", &HeaderRules::CDS_InstorageEMPLOYEE_IDValidate);
+    rule("SOURCEID", &HeaderRules::CDS_InstorageSOURCEIDValidate);
+    rule("PROJ_ID", &HeaderRules::CDS_InstoragePROJ_IDValidate);
+    rule("TOTAL_DISCOUNT2", &HeaderRules::CDS_InstorageTOTAL_DISCOUNT2Validate);
     m_headerSource.setOnDataChange(
         [this](platform::DataSource &, platform::Field *f) { DataSource1DataChange(f); });
     m_headerSource.setOnStateChange([this](platform::DataSource &) { showAccountingDate(); });

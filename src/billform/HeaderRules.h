@@ -13,12 +13,14 @@
 #pragma once
 
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/HandlerList.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace data {
 class BillDataSets;
@@ -160,6 +162,7 @@ private:
     // The supplier the open orders were last brought up for, on the current bill.
     bool m_ordersShown = false;
     QString m_ordersShownFor;
+    std::vector<platform::Binding> m_bindings; // the handlers install() bound
 };
 
 } // namespace billform

@@ -2,7 +2,7 @@
 #include "billform/PeriodBrowsing.h"
 
 #include "billform/DrovemarleViewState.h"
-#include "data/BillDataSets.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 namespace billform {

@@ -3,12 +3,12 @@
 
 #include "billform/DrovemarleViewState.h"
 #include "billform/QueryDialogs.h"
-#include "data/BillDataSets.h"
 #include "data/Statement.h"
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "records/BillDataSets.h"
 
 namespace billform {
 

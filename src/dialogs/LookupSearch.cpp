@@ -1,12 +1,12 @@
 // The search row shared by the lookup dialogs.
 #include "dialogs/LookupSearch.h"
 
-#include "data/ColumnLabels.h"
 #include "dialogs/SearchCommand.h"
 #include "dialogs/SearchPattern.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/desktop/Prompter.h"
+#include "records/ColumnLabels.h"
 
 namespace dialogs {
 

@@ -1,11 +1,11 @@
 // The multi-pick product dialog's logic.
 #include "dialogs/MultiLookup.h"
 
-#include "data/ColumnLabels.h"
 #include "dialogs/ProductColumns.h"
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "records/ColumnLabels.h"
 
 #include <QScopeGuard>
 #include <algorithm>

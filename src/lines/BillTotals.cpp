@@ -37,9 +37,14 @@ BillTotals::~BillTotals() = default;
 
 void BillTotals::install()
 {
-    m_lines.setAfterPost([this](platform::ClientDataSet &) { CDS_InstorageSubAfterPost(); });
-    m_lines.setAfterDelete([this](platform::ClientDataSet &) { CDS_InstorageSubAfterDelete(); });
-    m_h->TAX_KIND->setOnValidate([this](platform::Field &) { bsSkinDBRadioGroup2Change(); });
+    using platform::HandlerStage;
+    m_bindings.clear();
+    m_bindings.push_back(m_lines.afterPost().bind(HandlerStage::Follow,
+                                                  [this](platform::ClientDataSet &) { CDS_InstorageSubAfterPost(); }));
+    m_bindings.push_back(m_lines.afterDelete().bind(
+        HandlerStage::Follow, [this](platform::ClientDataSet &) { CDS_InstorageSubAfterDelete(); }));
+    m_bindings.push_back(m_h->TAX_KIND->onValidate().bind(HandlerStage::Follow,
+                                                          [this](platform::Field &) { bsSkinDBRadioGroup2Change(); }));
 }
 
 int BillTotals::taxKindItem() const

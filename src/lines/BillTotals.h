@@ -4,9 +4,12 @@
 // the tax kind changes; the bill post completes the discount and the unpaid amount.
 #pragma once
 
+#include "platform/dataset/HandlerList.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class Aggregate;
@@ -79,6 +82,7 @@ private:
     platform::Prompter &m_prompter;
     std::unique_ptr<HeaderFields> m_h;
     bool m_outOfRange = false; // a rounding of the last recomputation lay outside the 32-bit range
+    std::vector<platform::Binding> m_bindings; // the handlers install() bound
 };
 
 } // namespace lines

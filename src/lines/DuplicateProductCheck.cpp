@@ -17,6 +17,12 @@ DuplicateProductCheck::DuplicateProductCheck(platform::ClientDataSet &lines,
 {
 }
 
+void DuplicateProductCheck::install()
+{
+    m_beforePost = m_lines.beforePost().bind(platform::HandlerStage::Checks,
+                                             [this](platform::ClientDataSet &) { check(); });
+}
+
 void DuplicateProductCheck::check()
 {
     if (m_settings.INPDLINE != 1)

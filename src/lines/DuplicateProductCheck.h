@@ -6,6 +6,8 @@
 // what is compared: it misses the lines entered since the load and keeps those deleted since.
 #pragma once
 
+#include "platform/dataset/HandlerList.h"
+
 #include <QString>
 
 namespace platform {
@@ -26,6 +28,10 @@ public:
     DuplicateProductCheck(platform::ClientDataSet &lines, const settings::BillSettings &settings,
                           platform::Prompter &prompter);
 
+    // Binds check() to the line list's BeforePost at HandlerStage::Checks, so that it refuses a
+    // line before the post rule derives anything from it; bound until this object goes.
+    void install();
+
     // Run while the line is being stored: with INPDLINE 1, when another line of the bill holds
     // the same TEMPPRODID (exact text), warns "商品不可重複輸入..!" and throws platform::Abort, so
     // the line is not stored and stays in editing for the user to change its code or cancel it.
@@ -38,6 +44,7 @@ private:
     platform::Field *m_tempProdId;
     const settings::BillSettings &m_settings;
     platform::Prompter &m_prompter;
+    platform::Binding m_beforePost;
 };
 
 } // namespace lines

@@ -13,18 +13,18 @@ LineChangeGuards::LineChangeGuards(platform::ClientDataSet &header, platform::Cl
 {
 }
 
-LineChangeGuards::~LineChangeGuards()
-{
-    m_lines.setBeforeEdit({});
-    m_lines.setBeforeInsert({});
-    m_lines.setBeforeDelete({});
-}
+LineChangeGuards::~LineChangeGuards() = default;
 
 void LineChangeGuards::install()
 {
-    m_lines.setBeforeEdit([this](platform::ClientDataSet &) { CDS_InstorageSubBeforeEdit(); });
-    m_lines.setBeforeInsert([this](platform::ClientDataSet &) { CDS_InstorageSubBeforeInsert(); });
-    m_lines.setBeforeDelete([this](platform::ClientDataSet &) { CDS_InstorageSubBeforeDelete(); });
+    using platform::HandlerStage;
+    m_bindings.clear();
+    m_bindings.push_back(m_lines.beforeEdit().bind(HandlerStage::Checks,
+                                                   [this](platform::ClientDataSet &) { CDS_InstorageSubBeforeEdit(); }));
+    m_bindings.push_back(m_lines.beforeInsert().bind(
+        HandlerStage::Checks, [this](platform::ClientDataSet &) { CDS_InstorageSubBeforeInsert(); }));
+    m_bindings.push_back(m_lines.beforeDelete().bind(
+        HandlerStage::Checks, [this](platform::ClientDataSet &) { CDS_InstorageSubBeforeDelete(); }));
 }
 
 QString LineChangeGuards::browsingMessage()

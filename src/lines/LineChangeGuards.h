@@ -5,7 +5,10 @@
 // (platform::Abort), leaving the lines as they were.
 #pragma once
 
+#include "platform/dataset/HandlerList.h"
+
 #include <QString>
+#include <vector>
 
 namespace platform {
 class ClientDataSet;
@@ -24,7 +27,8 @@ public:
     LineChangeGuards(const LineChangeGuards &) = delete;
     LineChangeGuards &operator=(const LineChangeGuards &) = delete;
 
-    // Binds the line list's BeforeEdit, BeforeInsert (insert and append) and BeforeDelete.
+    // Binds the line list's BeforeEdit, BeforeInsert (insert and append) and BeforeDelete, at
+    // HandlerStage::Checks.
     void install();
 
     static QString browsingMessage(); // "請先進入修改模式...!"
@@ -40,6 +44,7 @@ private:
     platform::ClientDataSet &m_header;
     platform::ClientDataSet &m_lines;
     platform::Prompter &m_prompter;
+    std::vector<platform::Binding> m_bindings; // the handlers install() bound
 };
 
 } // namespace lines

@@ -1,20 +1,20 @@
 // Line entry bound to the bill form's data sets.
 #include "lines/LineEntry.h"
 
-#include "data/BillDataSets.h"
 #include "lines/BillTotals.h"
 #include "lines/DuplicateProductCheck.h"
 #include "lines/ProductLookups.h"
 #include "lines/ProductResolver.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
+#include "records/BillDataSets.h"
 
 namespace lines {
 
 LineEntry::LineEntry(data::BillDataSets &sets, const settings::BillSettings &settings,
                      platform::Prompter &prompter, platform::Desktop &desktop, LineViewHooks view,
                      LineRules::Clock clock)
-    : m_sets(sets), m_lookups(std::make_unique<ProductLookups>(sets))
+    : m_lookups(std::make_unique<ProductLookups>(sets))
 {
     ProductLookups &lookups = *m_lookups;
     m_rules = std::make_unique<LineRules>(
@@ -30,21 +30,10 @@ LineEntry::LineEntry(data::BillDataSets &sets, const settings::BillSettings &set
     m_rules->install();
     m_totals->install();
     m_resolver->install();
-    sets.CDS_InstorageSub.setBeforePost([this](platform::ClientDataSet &) { CDS_InstorageSubBeforePost(); });
+    m_duplicates->install();
 }
 
-LineEntry::~LineEntry()
-{
-    platform::ClientDataSet &lines = m_sets.CDS_InstorageSub;
-    for (const char *name :
-         {"TEMPPRODID", "PROD_ID", "V_QTY", "V_PRICE", "B_PRICE", "U_DIS", "V_UNIT", "STD_COST", "STOCK_ID"})
-        lines.fieldByName(QString::fromLatin1(name))->setOnValidate({});
-    lines.setOnNewRecord({});
-    lines.setBeforePost({});
-    lines.setAfterPost({});
-    lines.setAfterDelete({});
-    m_sets.CDS_Instorage.fieldByName(QStringLiteral("TAX_KIND"))->setOnValidate({});
-}
+LineEntry::~LineEntry() = default;
 
 void LineEntry::setDesktop(platform::Desktop &desktop)
 {
@@ -54,12 +43,6 @@ void LineEntry::setDesktop(platform::Desktop &desktop)
 void LineEntry::setProductMaintenance(ProductMaintenance *maintenance)
 {
     m_resolver->setProductMaintenance(maintenance);
-}
-
-void LineEntry::CDS_InstorageSubBeforePost()
-{
-    m_duplicates->check();
-    m_rules->CDS_InstorageSubBeforePost();
 }
 
 } // namespace lines

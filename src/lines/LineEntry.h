@@ -2,10 +2,11 @@
 // resolution and the duplicate-product check, bound to the form's data sets. The form's logic
 // creates one; from then on every line typed, imported or re-posted runs the rules.
 //
-// Handlers bound: on CDS_InstorageSub the field rules of TEMPPRODID, PROD_ID, V_QTY, V_PRICE,
-// B_PRICE, U_DIS, V_UNIT, STD_COST and STOCK_ID, OnNewRecord, BeforePost (the duplicate check,
-// then the post rule), AfterPost and AfterDelete (the totals); on CDS_Instorage the rule of
-// TAX_KIND (the tax-kind change).
+// Handlers bound, each by the part it belongs to and for as long as that part lives: on
+// CDS_InstorageSub the field rules of TEMPPRODID, PROD_ID, V_QTY, V_PRICE, B_PRICE, U_DIS, V_UNIT,
+// STD_COST and STOCK_ID, OnNewRecord, BeforePost (the duplicate check at HandlerStage::Checks, so
+// before the post rule at HandlerStage::Rules), AfterPost and AfterDelete (the totals); on
+// CDS_Instorage the rule of TAX_KIND (the tax-kind change).
 #pragma once
 
 #include "lines/LineRules.h"
@@ -52,12 +53,7 @@ public:
     void setDesktop(platform::Desktop &desktop);
     void setProductMaintenance(ProductMaintenance *maintenance);
 
-    // The line post: a second entry of a product already on the bill is refused first; then the
-    // post rule derives the stored values.
-    void CDS_InstorageSubBeforePost();
-
 private:
-    data::BillDataSets &m_sets;
     std::unique_ptr<ProductLookups> m_lookups;
     std::unique_ptr<LineRules> m_rules;
     std::unique_ptr<BillTotals> m_totals;

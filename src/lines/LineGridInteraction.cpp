@@ -1,13 +1,13 @@
 // The line grid's menus, keys, hints and sorting.
 #include "lines/LineGridInteraction.h"
 
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Prompter.h"
+#include "records/BillDataSets.h"
 
 namespace lines {
 

@@ -40,15 +40,23 @@ LineRules::~LineRules() = default;
 void LineRules::install()
 {
     using platform::Field;
-    m_l->V_QTY->setOnValidate([this](Field &f) { CDS_InstorageSubV_QTYValidate(f); });
-    m_l->V_PRICE->setOnValidate([this](Field &f) { CDS_InstorageSubV_PRICEValidate(f); });
-    m_l->B_PRICE->setOnValidate([this](Field &f) { CDS_InstorageSubB_PRICEValidate(f); });
-    m_l->U_DIS->setOnValidate([this](Field &f) { CDS_InstorageSubU_DISValidate(f); });
-    m_l->V_UNIT->setOnValidate([this](Field &f) { CDS_InstorageSubV_UNITValidate(f); });
-    m_l->STD_COST->setOnValidate([this](Field &f) { CDS_InstorageSubSTD_COSTValidate(f); });
-    m_l->STOCK_ID->setOnValidate([this](Field &f) { CDS_InstorageSubSTOCK_IDValidate(f); });
-    m_lines.setOnNewRecord([this](platform::ClientDataSet &) { CDS_InstorageSubNewRecord(); });
-    m_lines.setBeforePost([this](platform::ClientDataSet &) { CDS_InstorageSubBeforePost(); });
+    using platform::HandlerStage;
+    const auto rule = [this](Field *field, void (LineRules::*handler)(Field &)) {
+        m_bindings.push_back(
+            field->onValidate().bind(HandlerStage::Rules, [this, handler](Field &f) { (this->*handler)(f); }));
+    };
+    m_bindings.clear();
+    rule(m_l->V_QTY, &LineRules::CDS_InstorageSubV_QTYValidate);
+    rule(m_l->V_PRICE, &LineRules::CDS_InstorageSubV_PRICEValidate);
+    rule(m_l->B_PRICE, &LineRules::CDS_InstorageSubB_PRICEValidate);
+    rule(m_l->U_DIS, &LineRules::CDS_InstorageSubU_DISValidate);
+    rule(m_l->V_UNIT, &LineRules::CDS_InstorageSubV_UNITValidate);
+    rule(m_l->STD_COST, &LineRules::CDS_InstorageSubSTD_COSTValidate);
+    rule(m_l->STOCK_ID, &LineRules::CDS_InstorageSubSTOCK_IDValidate);
+    m_bindings.push_back(
+        m_lines.onNewRecord().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageSubNewRecord(); }));
+    m_bindings.push_back(
+        m_lines.beforePost().bind(HandlerStage::Rules, [this](platform::ClientDataSet &) { CDS_InstorageSubBeforePost(); }));
 }
 
 bool LineRules::unitArithmetic() const

@@ -10,10 +10,13 @@
 // price or the quantity is empty.
 #pragma once
 
+#include "platform/dataset/HandlerList.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class ClientDataSet;
@@ -47,7 +50,8 @@ public:
     LineRules(const LineRules &) = delete;
     LineRules &operator=(const LineRules &) = delete;
 
-    // Binds the field rules, OnNewRecord and BeforePost (the post rule) to the line list.
+    // Binds the field rules, OnNewRecord and BeforePost (the post rule) to the line list, at
+    // HandlerStage::Rules; they stay bound until this object goes. Installing again binds anew.
     void install();
 
     // --- Field rules (each sees the new value of its own field) --------------------------------
@@ -99,6 +103,7 @@ private:
     Clock m_clock;
     std::unique_ptr<HeaderFields> m_h;
     std::unique_ptr<LineFields> m_l;
+    std::vector<platform::Binding> m_bindings;
 };
 
 } // namespace lines

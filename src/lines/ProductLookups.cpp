@@ -1,9 +1,9 @@
 // The lookups of product resolution, prepared once and run with bound parameters.
 #include "lines/ProductLookups.h"
 
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
+#include "records/BillDataSets.h"
 
 namespace lines {
 

@@ -39,8 +39,12 @@ ProductResolver::~ProductResolver() = default;
 void ProductResolver::install()
 {
     using platform::Field;
-    m_l->TEMPPRODID->setOnValidate([this](Field &f) { CDS_InstorageSubTEMPPRODIDValidate(f); });
-    m_l->PROD_ID->setOnValidate([this](Field &f) { CDS_InstorageSubPROD_IDValidate(f); });
+    using platform::HandlerStage;
+    m_bindings.clear();
+    m_bindings.push_back(m_l->TEMPPRODID->onValidate().bind(
+        HandlerStage::Rules, [this](Field &f) { CDS_InstorageSubTEMPPRODIDValidate(f); }));
+    m_bindings.push_back(
+        m_l->PROD_ID->onValidate().bind(HandlerStage::Rules, [this](Field &f) { CDS_InstorageSubPROD_IDValidate(f); }));
 }
 
 ProductLookups::CodeColumn ProductResolver::codeColumn() const

@@ -15,9 +15,11 @@
 
 #include "lines/LineViewHooks.h"
 #include "lines/ProductLookups.h"
+#include "platform/dataset/HandlerList.h"
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class ClientDataSet;
@@ -93,6 +95,7 @@ private:
     // The code the price steps look up when it is not the code typed (a purchasing pack's
     // barcode stands for its product); empty otherwise.
     QString m_priceCode;
+    std::vector<platform::Binding> m_bindings; // the handlers install() bound
 };
 
 } // namespace lines

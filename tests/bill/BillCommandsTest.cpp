@@ -8,10 +8,10 @@
 #include "DbProbe.h"
 #include "TestDatabase.h"
 #include "TestPaths.h"
-#include "data/BillDataSets.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
+#include "records/BillDataSets.h"
 
 #include <gtest/gtest.h>
 

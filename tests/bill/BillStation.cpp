@@ -1,12 +1,12 @@
 // A workstation's bill form without widgets.
 #include "BillStation.h"
 
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/WritingConnection.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "records/BillDataSets.h"
 
 namespace billtest {
 

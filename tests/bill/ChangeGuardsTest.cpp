@@ -8,13 +8,13 @@
 #include "DbProbe.h"
 #include "TestDatabase.h"
 #include "TestPaths.h"
-#include "data/BillDataSets.h"
 #include "data/FbError.h"
 #include "data/WritingConnection.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
+#include "records/BillDataSets.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "bill/BillCommands.h"
 #include "bill/ChangeGuards.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "data/BillDataSets.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // the nearest bill that is left, with its lines), and editing and saving it afterwards stores
 // every bill with its own lines.
 #include "StationFixture.h"
-#include "data/BillDataSets.h"
+#include "records/BillDataSets.h"
 
 #include <QMap>
 

@@ -11,7 +11,6 @@
 #include "RecordingProgramStarter.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "data/BillDataSets.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -28,6 +27,7 @@
 #include "platform/desktop/ScriptedPrompter.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/FileError.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QClipboard>

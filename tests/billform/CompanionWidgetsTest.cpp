@@ -9,7 +9,6 @@
 #include "billform/DrovemarleViewState.h"
 #include "billform/HeaderRules.h"
 #include "billform/ui/TFormDrovemarle.h"
-#include "data/BillDataSets.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
@@ -19,6 +18,7 @@
 #include "platform/desktop/PublishedItemListener.h"
 #include "platform/desktop/RunningCopyMarker.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,6 @@
 #include "TestPaths.h"
 #include "billform/LineGridColumns.h"
 #include "data/Attachment.h"
-#include "data/BillDataSets.h"
 #include "data/ConnectionConfig.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
@@ -16,6 +15,7 @@
 #include "platform/desktop/ScriptedPrompter.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/FileError.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QDate>

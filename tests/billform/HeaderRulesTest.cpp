@@ -8,13 +8,13 @@
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ScriptedHeaderDialogs.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QDate>

@@ -4,9 +4,9 @@
 #include "DemoBuilder.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "data/BillDataSets.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QDate>

@@ -9,7 +9,6 @@
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ScriptedQueryDialogs.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
@@ -17,6 +16,7 @@
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QDir>

@@ -10,8 +10,6 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/TFormDrovemarle.h"
 #include "data/Attachment.h"
-#include "data/BillDataSets.h"
-#include "data/BillRecords.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -20,6 +18,8 @@
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
+#include "records/BillRecords.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

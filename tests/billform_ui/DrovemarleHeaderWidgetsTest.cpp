@@ -9,7 +9,6 @@
 #include "billform/DrovemarleViewState.h"
 #include "billform/HeaderRules.h"
 #include "billform/ui/TFormDrovemarle.h"
-#include "data/BillDataSets.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -17,6 +16,7 @@
 #include "platform/dbwidgets/DBDateEdit.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 
 #include <QApplication>
 #include <QDir>

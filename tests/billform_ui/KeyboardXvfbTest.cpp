@@ -8,12 +8,12 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/DrovemarleMenus.h"
 #include "billform/ui/TFormDrovemarle.h"
-#include "data/BillDataSets.h"
 #include "dialogs/ui/TFrmgetdata.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/desktop/HostDirectory.h"
+#include "records/BillDataSets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,13 +7,13 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/DrovemarleMenus.h"
 #include "billform/ui/TFormDrovemarle.h"
-#include "data/BillDataSets.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 
 #include <QApplication>
 #include <QLineEdit>

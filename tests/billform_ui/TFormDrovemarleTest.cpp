@@ -12,7 +12,6 @@
 #include "billform/DrovemarleViewState.h"
 #include "billform/HeaderRules.h"
 #include "billform/ui/DrovemarleMenus.h"
-#include "data/BillDataSets.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -26,6 +25,7 @@
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/ScriptedPrompter.h"
 #include "platform/ini/IniFile.h"
+#include "records/BillDataSets.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,6 @@
 #include "billform/QueryCommands.h"
 #include "billform/ui/DialogQueryDialogs.h"
 #include "billform/ui/TFormDrovemarle.h"
-#include "data/BillDataSets.h"
 #include "dialogs/ui/TFrmgetdata.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -17,6 +16,7 @@
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 
 #include <QApplication>
 #include <QComboBox>

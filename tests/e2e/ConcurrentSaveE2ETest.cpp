@@ -14,13 +14,13 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/TFormDrovemarle.h"
 #include "data/Attachment.h"
-#include "data/BillDataSets.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBMemo.h"
 #include "platform/desktop/HostDirectory.h"
+#include "records/BillDataSets.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,6 @@
 #include "LineListFixture.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "data/BillDataSets.h"
 #include "lines/BillTotals.h"
 #include "lines/LineRules.h"
 #include "lines/RoundToInt.h"
@@ -15,6 +14,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QDir>

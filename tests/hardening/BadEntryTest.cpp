@@ -7,12 +7,12 @@
 #include "DemoBuilder.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "data/BillDataSets.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/ScriptedPrompter.h"
 #include "platform/text/Big5.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QDir>

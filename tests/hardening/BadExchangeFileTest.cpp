@@ -9,13 +9,13 @@
 #include "TestPaths.h"
 #include "billform/CompanionCommands.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "data/BillDataSets.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/LibraryCaller.h"
 #include "platform/desktop/ProgramNames.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QDir>

@@ -5,13 +5,13 @@
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/TFormDrovemarle.h"
-#include "data/BillDataSets.h"
 #include "lines/RoundToInt.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -4,13 +4,13 @@
 // scripted prompter, a recording desktop and a scripted product-maintenance library.
 #pragma once
 
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "lines/LineEntry.h"
 #include "lines/ProductMaintenance.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/ScriptedPrompter.h"
+#include "records/BillDataSets.h"
 #include "settings/BillSettings.h"
 
 #include <QQueue>

@@ -4,11 +4,11 @@
 // sorting by a column title.
 #include "LineEntryDatabase.h"
 #include "billform/DrovemarleFormLogic.h"
-#include "data/BillDataSets.h"
 #include "lines/LineChangeGuards.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/Field.h"
+#include "records/BillDataSets.h"
 
 #include <QDir>
 #include <QSignalSpy>

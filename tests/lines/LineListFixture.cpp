@@ -1,9 +1,9 @@
 // The in-memory bill header and line list of the line-arithmetic tests.
 #include "LineListFixture.h"
 
-#include "data/BillRecords.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemoryResult.h"
+#include "records/BillRecords.h"
 
 #include <cmath>
 

@@ -5,12 +5,12 @@
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/HeaderRules.h"
 #include "billform/ui/ControlFactory.h"
-#include "data/BillDataSets.h"
 #include "platform/dbwidgets/DBDateEdit.h"
 #include "platform/dbwidgets/DBEdit.h"
 #include "platform/dbwidgets/DBLookupCombo.h"
 #include "platform/dbwidgets/DBRadioGroup.h"
 #include "platform/dbwidgets/MaskEdit.h"
+#include "records/BillDataSets.h"
 
 #include <QEvent>
 #include <QGridLayout>

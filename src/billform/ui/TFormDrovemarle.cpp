@@ -12,7 +12,6 @@
 #include "billform/ui/DrovemarleVoucherPage.h"
 #include "billform/ui/FormFont.h"
 #include "billform/ui/FormKeyRules.h"
-#include "data/BillDataSets.h"
 #include "dialogs/ui/FocusReturn.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
@@ -20,6 +19,7 @@
 #include "platform/dbwidgets/DBRadioGroup.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/QLibraryCaller.h"
+#include "records/BillDataSets.h"
 
 #include <QAction>
 #include <QApplication>

@@ -70,6 +70,11 @@ private:
 ClientDataSet::ClientDataSet(const QString &name, QObject *parent) : QObject(parent)
 {
     setObjectName(name);
+    // Calculated values computed by other handlers are stale once a handler comes or goes.
+    m_onCalcFields.setOnChange([this] {
+        ++m_calcEpoch;
+        m_bufferCalcValid = false;
+    });
 }
 
 ClientDataSet::~ClientDataSet()
@@ -1118,25 +1123,18 @@ const QList<QVariant> &ClientDataSet::calcValues(int viewRow, RowId id) const
 void ClientDataSet::computeCalc(int viewRow, const QList<QVariant> &data, QList<QVariant> &calc) const
 {
     calc = QList<QVariant>(m_calcSlots);
-    if (!m_onCalcFields || m_calcSlots == 0)
+    if (m_onCalcFields.isEmpty() || m_calcSlots == 0)
         return;
     CalcContext context{viewRow, &data, &calc};
     CalcContext *outer = m_calcContext;
     m_calcContext = &context;
     try {
-        m_onCalcFields(const_cast<ClientDataSet &>(*this));
+        m_onCalcFields.run(const_cast<ClientDataSet &>(*this));
     } catch (...) {
         m_calcContext = outer;
         throw;
     }
     m_calcContext = outer;
-}
-
-void ClientDataSet::setOnCalcFields(Event e)
-{
-    m_onCalcFields = std::move(e);
-    ++m_calcEpoch;
-    m_bufferCalcValid = false;
 }
 
 // --- Writing values --------------------------------------------------------------------------
@@ -1173,8 +1171,7 @@ void ClientDataSet::assign(Field *field, const QVariant &value)
     const std::size_t frame = m_pending.size();
     m_pending.push_back(Pending{field, value});
     try {
-        if (field->m_onValidate)
-            field->m_onValidate(*field);
+        field->m_onValidate.run(*field);
     } catch (...) {
         m_pending.resize(frame);
         throw;

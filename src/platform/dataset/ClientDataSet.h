@@ -22,6 +22,7 @@
 
 #include "platform/dataset/DataSetState.h"
 #include "platform/dataset/FieldType.h"
+#include "platform/dataset/HandlerList.h"
 
 #include <QFlags>
 #include <QList>
@@ -217,30 +218,55 @@ public:
     bool controlsDisabled() const { return m_disableCount > 0; }
 
     // --- Events -------------------------------------------------------------------------------
-    void setBeforeOpen(Event e) { m_beforeOpen = std::move(e); }
-    void setAfterOpen(Event e) { m_afterOpen = std::move(e); }
-    void setBeforeClose(Event e) { m_beforeClose = std::move(e); }
-    void setAfterClose(Event e) { m_afterClose = std::move(e); }
-    void setBeforeScroll(Event e) { m_beforeScroll = std::move(e); }
-    void setAfterScroll(Event e) { m_afterScroll = std::move(e); }
-    void setBeforeInsert(Event e) { m_beforeInsert = std::move(e); }
-    void setAfterInsert(Event e) { m_afterInsert = std::move(e); }
-    void setBeforeEdit(Event e) { m_beforeEdit = std::move(e); }
-    void setAfterEdit(Event e) { m_afterEdit = std::move(e); }
-    void setBeforePost(Event e) { m_beforePost = std::move(e); }
-    void setAfterPost(Event e) { m_afterPost = std::move(e); }
-    void setBeforeCancel(Event e) { m_beforeCancel = std::move(e); }
-    void setAfterCancel(Event e) { m_afterCancel = std::move(e); }
-    void setBeforeDelete(Event e) { m_beforeDelete = std::move(e); }
-    void setAfterDelete(Event e) { m_afterDelete = std::move(e); }
-    void setOnNewRecord(Event e) { m_onNewRecord = std::move(e); }
-    void setBeforeRefresh(Event e) { m_beforeRefresh = std::move(e); }
-    void setAfterRefresh(Event e) { m_afterRefresh = std::move(e); }
+    // Each event composes handlers (see HandlerList): rules bind theirs and keep the Binding,
+    // e.g. lines.beforePost().bind(HandlerStage::Checks, ...). A setter sets the data set's own
+    // handler of the event (one per event, bound at HandlerStage::Rules; setting it again
+    // replaces only that one), for a data set with a single user.
+    Handlers<ClientDataSet &> &beforeOpen() { return m_beforeOpen; }
+    Handlers<ClientDataSet &> &afterOpen() { return m_afterOpen; }
+    Handlers<ClientDataSet &> &beforeClose() { return m_beforeClose; }
+    Handlers<ClientDataSet &> &afterClose() { return m_afterClose; }
+    Handlers<ClientDataSet &> &beforeScroll() { return m_beforeScroll; }
+    Handlers<ClientDataSet &> &afterScroll() { return m_afterScroll; }
+    Handlers<ClientDataSet &> &beforeInsert() { return m_beforeInsert; }
+    Handlers<ClientDataSet &> &afterInsert() { return m_afterInsert; }
+    Handlers<ClientDataSet &> &beforeEdit() { return m_beforeEdit; }
+    Handlers<ClientDataSet &> &afterEdit() { return m_afterEdit; }
+    Handlers<ClientDataSet &> &beforePost() { return m_beforePost; }
+    Handlers<ClientDataSet &> &afterPost() { return m_afterPost; }
+    Handlers<ClientDataSet &> &beforeCancel() { return m_beforeCancel; }
+    Handlers<ClientDataSet &> &afterCancel() { return m_afterCancel; }
+    Handlers<ClientDataSet &> &beforeDelete() { return m_beforeDelete; }
+    Handlers<ClientDataSet &> &afterDelete() { return m_afterDelete; }
+    Handlers<ClientDataSet &> &onNewRecord() { return m_onNewRecord; }
+    Handlers<ClientDataSet &> &beforeRefresh() { return m_beforeRefresh; }
+    Handlers<ClientDataSet &> &afterRefresh() { return m_afterRefresh; }
     // Sets the calculated fields of one row. While it runs, fields read that row, recNo() is that
     // row's position, and only calculated fields may be assigned. It runs when a calculated value
-    // is read and the row, its position or its order changed since the last run. While it runs no
-    // further rows are read from the result: a count it asks for is of the rows read.
-    void setOnCalcFields(Event e);
+    // is read and the row, its position or its order changed since the last run (binding or
+    // unbinding a handler counts as a change). While it runs no further rows are read from the
+    // result: a count it asks for is of the rows read.
+    Handlers<ClientDataSet &> &onCalcFields() { return m_onCalcFields; }
+    void setBeforeOpen(Event e) { m_beforeOpen.set(std::move(e)); }
+    void setAfterOpen(Event e) { m_afterOpen.set(std::move(e)); }
+    void setBeforeClose(Event e) { m_beforeClose.set(std::move(e)); }
+    void setAfterClose(Event e) { m_afterClose.set(std::move(e)); }
+    void setBeforeScroll(Event e) { m_beforeScroll.set(std::move(e)); }
+    void setAfterScroll(Event e) { m_afterScroll.set(std::move(e)); }
+    void setBeforeInsert(Event e) { m_beforeInsert.set(std::move(e)); }
+    void setAfterInsert(Event e) { m_afterInsert.set(std::move(e)); }
+    void setBeforeEdit(Event e) { m_beforeEdit.set(std::move(e)); }
+    void setAfterEdit(Event e) { m_afterEdit.set(std::move(e)); }
+    void setBeforePost(Event e) { m_beforePost.set(std::move(e)); }
+    void setAfterPost(Event e) { m_afterPost.set(std::move(e)); }
+    void setBeforeCancel(Event e) { m_beforeCancel.set(std::move(e)); }
+    void setAfterCancel(Event e) { m_afterCancel.set(std::move(e)); }
+    void setBeforeDelete(Event e) { m_beforeDelete.set(std::move(e)); }
+    void setAfterDelete(Event e) { m_afterDelete.set(std::move(e)); }
+    void setOnNewRecord(Event e) { m_onNewRecord.set(std::move(e)); }
+    void setBeforeRefresh(Event e) { m_beforeRefresh.set(std::move(e)); }
+    void setAfterRefresh(Event e) { m_afterRefresh.set(std::move(e)); }
+    void setOnCalcFields(Event e) { m_onCalcFields.set(std::move(e)); }
 
     // --- Views --------------------------------------------------------------------------------
     // Rows as a grid shows them: the stored rows in the current order with, while inserting, the
@@ -353,11 +379,7 @@ private:
     void moveTo(int position, bool bof, bool eof);
     void setState(DataSetState state);
     void endEditSession();
-    void call(const Event &event)
-    {
-        if (event)
-            event(*this);
-    }
+    void call(const HandlerList<ClientDataSet &> &event) { event.run(*this); }
 
     // notifications
     void notifyState();
@@ -424,10 +446,11 @@ private:
     Provider m_provider;
     QString m_keyFieldNames;
 
-    Event m_beforeOpen, m_afterOpen, m_beforeClose, m_afterClose, m_beforeScroll, m_afterScroll;
-    Event m_beforeInsert, m_afterInsert, m_beforeEdit, m_afterEdit, m_beforePost, m_afterPost;
-    Event m_beforeCancel, m_afterCancel, m_beforeDelete, m_afterDelete, m_onNewRecord, m_onCalcFields;
-    Event m_beforeRefresh, m_afterRefresh;
+    using Events = HandlerList<ClientDataSet &>;
+    Events m_beforeOpen, m_afterOpen, m_beforeClose, m_afterClose, m_beforeScroll, m_afterScroll;
+    Events m_beforeInsert, m_afterInsert, m_beforeEdit, m_afterEdit, m_beforePost, m_afterPost;
+    Events m_beforeCancel, m_afterCancel, m_beforeDelete, m_afterDelete, m_onNewRecord, m_onCalcFields;
+    Events m_beforeRefresh, m_afterRefresh;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataSet::LocateOptions)

@@ -1,10 +1,11 @@
 // One field of a data set: its definition (name, type, Big5 width, label, display format,
 // read-only) and typed access to its value in the current row. Assigning a value while the data
-// set is in Edit or Insert state runs the field's validation handler first (see setOnValidate).
+// set is in Edit or Insert state runs the field's validation handlers first (see onValidate).
 // Fields belong to their data set and are created by it.
 #pragma once
 
 #include "platform/dataset/FieldType.h"
+#include "platform/dataset/HandlerList.h"
 
 #include <QString>
 #include <QVariant>
@@ -69,14 +70,17 @@ public:
     void setAsBoolean(bool value) { setValue(QVariant(value)); }
     void clear() { setValue(QVariant()); }
 
-    // The rule bound to the field. It runs on every assignment in Edit or Insert state, also of an
-    // equal value. It sees the new value of this field and the stored values of the others (a
-    // field whose handler is still running further up a chain shows the value being assigned to
-    // it); a value it assigns to another field runs that field's handler before it is stored, so
-    // rules chain. Throwing (Abort or any error) refuses the value: this field keeps its former value,
-    // fields already assigned by the chain keep theirs. A handler that assigns its own field
-    // replaces the value being stored, without running again.
-    void setOnValidate(ValidateHandler handler) { m_onValidate = std::move(handler); }
+    // The rules bound to the field (composed as HandlerList describes; setOnValidate sets the
+    // field's own one). They run on every assignment in Edit or Insert state, also of an equal
+    // value. Each sees the new value of this field and the stored values of the others (a field
+    // whose handler is still running further up a chain shows the value being assigned to it); a
+    // value it assigns to another field runs that field's handlers before it is stored, so rules
+    // chain. Throwing (Abort or any error) refuses the value: this field keeps its former value,
+    // fields already assigned by the chain keep theirs, the handlers after it do not run. A
+    // handler that assigns its own field replaces the value being stored, without running again;
+    // the handlers after it see that value.
+    Handlers<Field &> &onValidate() { return m_onValidate; }
+    void setOnValidate(ValidateHandler handler) { m_onValidate.set(std::move(handler)); }
 
     // The same conversions for any value of this field, e.g. of rows other than the current one.
     QString textOf(const QVariant &value) const;
@@ -107,7 +111,7 @@ private:
     bool m_readOnly = false;
     int m_index = -1;
     int m_slot = -1; // index into a row's data or calculated values
-    ValidateHandler m_onValidate;
+    HandlerList<Field &> m_onValidate;
 };
 
 } // namespace platform

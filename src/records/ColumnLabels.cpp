@@ -1,9 +1,9 @@
 // The column labels of the listed tables.
-#include "data/ColumnLabels.h"
+#include "records/ColumnLabels.h"
 
-#include "data/BillRecords.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "records/BillRecords.h"
 
 #include <QHash>
 

@@ -5,7 +5,6 @@
 #include "TestDatabase.h"
 #include "TestPaths.h"
 #include "data/Attachment.h"
-#include "data/BillDataSets.h"
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
@@ -14,6 +13,7 @@
 #include "data/Transaction.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
+#include "records/BillDataSets.h"
 
 #include <gtest/gtest.h>
 

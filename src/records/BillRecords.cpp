@@ -1,5 +1,5 @@
 // The header and line records of a consignment-return bill.
-#include "data/BillRecords.h"
+#include "records/BillRecords.h"
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"

@@ -1,15 +1,15 @@
 // The bill records and the form's data sets on a real database: which headers and lines load, in
 // which order, the flags, the line snapshot and cancelling an edit.
-#include "data/BillDataSets.h"
+#include "records/BillDataSets.h"
 
 #include "TestDatabase.h"
 #include "TestPaths.h"
 #include "data/Attachment.h"
-#include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
+#include "records/BillRecords.h"
 
 #include <gtest/gtest.h>
 

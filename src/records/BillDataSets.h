@@ -7,16 +7,17 @@
 // Statements are prepared once, on first use, with bound parameters. Construction opens nothing;
 // openLookupLists() is the form's creation step, openHeadersOfKind() the show step's list.
 //
-// The constructor installs the header list's AfterOpen, AfterScroll, AfterInsert, AfterEdit,
+// The constructor binds the header list's AfterOpen, AfterScroll, AfterInsert, AfterEdit,
 // BeforeCancel, AfterCancel, AfterDelete, BeforeRefresh and AfterRefresh handlers and the line
-// list's OnCalcFields. The header list is keyed by MASTERBILLID, so "更新" and every other
-// re-read keep the bill on the form by its number. Later
-// rules that need one of these events too install a handler that calls the one here first.
+// list's OnCalcFields at HandlerStage::Records: they run before the handlers rules bind to the
+// same events at later stages (the lines are loaded before anything that follows a scroll). The
+// header list is keyed by MASTERBILLID, so "更新" and every other re-read keep the bill on the form
+// by its number.
 #pragma once
 
-#include "data/StoredBillVersions.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "records/StoredBillVersions.h"
 
 #include <QList>
 #include <QPair>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace data {
 
@@ -183,6 +185,7 @@ private:
     quint64 m_snapshotGeneration = 0;
     quint64 m_lineLoads = 0;
     quint64 m_lineLoadsAtRefresh = 0;
+    std::vector<platform::Binding> m_bindings; // the handlers of the records, above
 };
 
 } // namespace data

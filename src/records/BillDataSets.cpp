@@ -1,14 +1,14 @@
 // The bill form's data sets, their statements and the loading of the current bill's lines.
-#include "data/BillDataSets.h"
+#include "records/BillDataSets.h"
 
-#include "data/BillRecords.h"
 #include "data/BrowsingConnection.h"
-#include "data/ColumnLabels.h"
 #include "data/ListResult.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/Field.h"
+#include "records/BillRecords.h"
+#include "records/ColumnLabels.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -37,16 +37,20 @@ BillDataSets::BillDataSets(BrowsingConnection &browsing, std::function<bool()> l
 
     // A bill is known by its number: a re-read keeps the bill on the form, not the row number.
     CDS_Instorage.setKeyFieldNames(QStringLiteral("MASTERBILLID"));
-    CDS_Instorage.setBeforeRefresh([this](platform::ClientDataSet &) { CDS_InstorageBeforeRefresh(); });
-    CDS_Instorage.setAfterRefresh([this](platform::ClientDataSet &) { CDS_InstorageAfterRefresh(); });
-    CDS_Instorage.setAfterOpen([this](platform::ClientDataSet &) { CDS_InstorageAfterOpen(); });
-    CDS_Instorage.setAfterScroll([this](platform::ClientDataSet &) { CDS_InstorageAfterScroll(); });
-    CDS_Instorage.setAfterInsert([this](platform::ClientDataSet &) { CDS_InstorageAfterInsert(); });
-    CDS_Instorage.setAfterEdit([this](platform::ClientDataSet &) { CDS_InstorageAfterEdit(); });
-    CDS_Instorage.setBeforeCancel([this](platform::ClientDataSet &) { CDS_InstorageBeforeCancel(); });
-    CDS_Instorage.setAfterCancel([this](platform::ClientDataSet &) { CDS_InstorageAfterCancel(); });
-    CDS_Instorage.setAfterDelete([this](platform::ClientDataSet &) { CDS_InstorageAfterDelete(); });
-    CDS_InstorageSub.setOnCalcFields([this](platform::ClientDataSet &) { CDS_InstorageSubCalcFields(); });
+    const auto bind = [this](platform::Handlers<platform::ClientDataSet &> &event, void (BillDataSets::*handler)()) {
+        m_bindings.push_back(
+            event.bind(platform::HandlerStage::Records, [this, handler](platform::ClientDataSet &) { (this->*handler)(); }));
+    };
+    bind(CDS_Instorage.beforeRefresh(), &BillDataSets::CDS_InstorageBeforeRefresh);
+    bind(CDS_Instorage.afterRefresh(), &BillDataSets::CDS_InstorageAfterRefresh);
+    bind(CDS_Instorage.afterOpen(), &BillDataSets::CDS_InstorageAfterOpen);
+    bind(CDS_Instorage.afterScroll(), &BillDataSets::CDS_InstorageAfterScroll);
+    bind(CDS_Instorage.afterInsert(), &BillDataSets::CDS_InstorageAfterInsert);
+    bind(CDS_Instorage.afterEdit(), &BillDataSets::CDS_InstorageAfterEdit);
+    bind(CDS_Instorage.beforeCancel(), &BillDataSets::CDS_InstorageBeforeCancel);
+    bind(CDS_Instorage.afterCancel(), &BillDataSets::CDS_InstorageAfterCancel);
+    bind(CDS_Instorage.afterDelete(), &BillDataSets::CDS_InstorageAfterDelete);
+    bind(CDS_InstorageSub.onCalcFields(), &BillDataSets::CDS_InstorageSubCalcFields);
 }
 
 BillDataSets::~BillDataSets()

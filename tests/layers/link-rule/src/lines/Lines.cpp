@@ -1,0 +1,1 @@
+int linesValue() { return 1; }

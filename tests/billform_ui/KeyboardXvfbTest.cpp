@@ -158,6 +158,27 @@ TEST_F(KeyboardXvfbTest, EnteringTheGridTypesTheCodeAndAnUnknownCodeLeftWithTabC
     EXPECT_EQ(line("PROD_ID")->asString(), QStringLiteral("10070602"));
 }
 
+TEST_F(KeyboardXvfbTest, EnterInTheEmptyGridAndTabFromTheLastColumnStartALineOnItsCodeCell)
+{
+    newBill();
+    enterGrid();
+    key(Qt::Key_Return); // the grid has no line yet: Enter starts the first
+    ASSERT_EQ(sets().CDS_InstorageSub.viewRowCount(), 1);
+    EXPECT_EQ(m_grid->currentColumn(), column("TEMPPRODID")) << "not the read-only 序";
+    type(QStringLiteral("10070602"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(line("PROD_ID")->asString(), QStringLiteral("10070602")) << "the code typed is taken";
+
+    m_grid->setCurrentColumn(m_grid->columnCount() - 1);
+    key(Qt::Key_Tab); // from 備註 on to the next line
+    ASSERT_EQ(sets().CDS_InstorageSub.viewRowCount(), 2);
+    EXPECT_EQ(m_grid->currentColumn(), column("TEMPPRODID"));
+    type(QStringLiteral("10070603"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(line("PROD_ID")->asString(), QStringLiteral("10070603"));
+    EXPECT_EQ(m_boxes.texts, QStringList());
+}
+
 TEST_F(KeyboardXvfbTest, AKeyThatWrapsPastTheLastInputColumnStartsTheNextLinesCode)
 {
     newBill();

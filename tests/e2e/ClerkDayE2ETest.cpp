@@ -22,6 +22,7 @@
 #include "records/BillDataSets.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
@@ -32,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -89,8 +91,13 @@ private:
         if (!modal || !modal->isVisible() || modal == m_last)
             return;
         const QWidget *focus = QApplication::focusWidget();
-        if (QApplication::activeWindow() != modal || !focus || !modal->isAncestorOf(focus))
+        if (QApplication::activeWindow() != modal || !focus || !modal->isAncestorOf(focus)) {
+            if (qEnvironmentVariableIsSet("CLERK_DEBUG"))
+                std::cerr << "modal " << modal->metaObject()->className() << " active "
+                          << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-")
+                          << " focus " << (focus ? focus->metaObject()->className() : "-") << "\n";
             return; // not holding the keyboard yet
+        }
         m_last = modal;
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (box)
@@ -145,6 +152,15 @@ protected:
     platform::Field *line(const char *name)
     {
         return sets().CDS_InstorageSub.fieldByName(QString::fromLatin1(name));
+    }
+    // The lines' values of a field, in the grid's order.
+    QStringList lineValues(const char *name)
+    {
+        platform::ClientDataSet &ls = sets().CDS_InstorageSub;
+        QStringList out;
+        for (int row = 0; row < ls.viewRowCount(); ++row)
+            out.append(ls.viewValue(row, line(name)).toString().trimmed());
+        return out;
     }
     QString currentBill() { return header("MASTERBILLID")->asString(); }
     template <typename T = QWidget> T *control(const char *name) const
@@ -263,6 +279,210 @@ TEST_F(ClerkDayE2ETest, TheRecordMovingKeysMoveToTheFirstPriorNextAndLastBillByT
     press(QStringLiteral("F9"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return bills().state() == DataSetState::Browse; }, 3000));
     EXPECT_EQ(m_modals.boxes, QStringList());
+}
+
+TEST_F(ClerkDayE2ETest, AWholeDayByKeyboardEveryNextKeyAnswers)
+{
+    const QStringList products = rows(QStringLiteral(
+        "SELECT FIRST 3 PROD_ID FROM PRODUCT WHERE PROVIDER_ID = 'F001' AND FLAG = '商品' ORDER BY PROD_ID"));
+    ASSERT_EQ(products.size(), 3);
+    const QStringList before = billNumbers();
+
+    // --- A new bill: F5 puts the keyboard on the bill date.
+    press(QStringLiteral("F5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bills().state() == DataSetState::Insert; }, 3000));
+    settle();
+    ASSERT_EQ(focused(), QStringLiteral("MaskEdit1"));
+    press(QStringLiteral("Home"));
+    typeText(QStringLiteral("20261218"));
+    press(QStringLiteral("Return"), 2); // past the source order to the supplier
+    settle();
+    ASSERT_EQ(focused(), QStringLiteral("wwDBLookupCombo1"));
+    EXPECT_EQ(header("ACC_DATE")->asString(), QStringLiteral("2026/12/18")) << "the typed date is taken";
+
+    // --- A supplier with open purchase orders: leaving it drops the order list down once.
+    auto *orders = control<QComboBox>("bsSkinDBComboBox2");
+    press(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("F001"));
+    press(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orders->view()->isVisible(); }, 3000))
+        << "the order list did not drop down; focus on " << focused().toStdString();
+    EXPECT_EQ(header("PROVIDER_ID")->asString(), QStringLiteral("F001"));
+    EXPECT_EQ(focused(), QStringLiteral("bsSkinDBComboBox2"));
+    press(QStringLiteral("Escape")); // the list closes, no order taken
+    settle();
+    EXPECT_FALSE(orders->view()->isVisible());
+    EXPECT_EQ(focused(), QStringLiteral("bsSkinDBComboBox2"));
+    press(QStringLiteral("Return"));
+    settle();
+    EXPECT_EQ(focused(), QStringLiteral("wwDBLookupCombo1"));
+    press(QStringLiteral("Return")); // the same supplier: on, without the list
+    settle();
+    EXPECT_FALSE(orders->view()->isVisible());
+    EXPECT_EQ(focused(), QStringLiteral("bsSkinDBComboBox1")) << "no trap between supplier and order";
+
+    // --- The buyer, then Enter through the header into the grid.
+    press(QStringLiteral("Return"));
+    settle();
+    ASSERT_EQ(focused(), QStringLiteral("wwDBLookupCombo3"));
+    press(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("E002"));
+    press(QStringLiteral("Return"));
+    settle();
+    EXPECT_EQ(header("EMPLOYEE_ID")->asString(), QStringLiteral("E002"));
+    EXPECT_GT(pressUntil(QStringLiteral("Return"), [&] { return inGrid(); }, 12), 0)
+        << "Enter did not reach the grid; focus on " << focused().toStdString();
+    EXPECT_EQ(m_modals.boxes, QStringList());
+
+    // --- A line by its code: the first digit lands in 商品編號.
+    press(QStringLiteral("Down"));
+    settle();
+    ASSERT_EQ(m_grid->currentColumn(), column("TEMPPRODID"));
+    typeText(products[1]);
+    press(QStringLiteral("Return"));
+    settle();
+    EXPECT_EQ(line("PROD_ID")->asString(), products[1]);
+    EXPECT_EQ(m_grid->currentColumn(), column("PROD_NAME"));
+    press(QStringLiteral("Return"));
+    settle();
+    ASSERT_EQ(m_grid->currentColumn(), column("V_QTY"));
+    typeText(QStringLiteral("2"));
+    press(QStringLiteral("Return"));
+    settle();
+    EXPECT_EQ(line("V_QTY")->asFloat(), 2);
+    EXPECT_EQ(m_modals.boxes, QStringList());
+    // --- The unit from the unit menu, by F4, Down and Enter.
+    ASSERT_EQ(m_grid->currentColumn(), column("V_UNIT"));
+    const QString unitBefore = line("V_UNIT")->asString();
+    QMenu *units = m_form->menus()->unitMenu();
+    press(QStringLiteral("F4"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units->isVisible(); }, 3000)) << "F4 did not open the unit menu";
+    ASSERT_GE(units->actions().size(), 2) << "the product has one unit only";
+    press(QStringLiteral("Down"));
+    press(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !units->isVisible(); }, 3000));
+    settle();
+    EXPECT_NE(line("V_UNIT")->asString(), unitBefore) << "the unit chosen by keyboard";
+    EXPECT_TRUE(inGrid()) << "focus on " << focused().toStdString();
+
+    // --- The next line through the product dialog: Tab on to the next line's code, F4, 單品查詢,
+    // F3 in the dialog confirms the row it stands on.
+    const int lines1 = sets().CDS_InstorageSub.viewRowCount();
+    EXPECT_GT(pressUntil(QStringLiteral("Tab"),
+                         [&] {
+                             return sets().CDS_InstorageSub.viewRowCount() == lines1 + 1 &&
+                                    m_grid->currentColumn() == column("TEMPPRODID");
+                         }),
+              0)
+        << "Tab did not wrap to a new line's code";
+    QString picked;
+    m_modals.next([&](QWidget *window) {
+        auto *dialog = qobject_cast<dialogs::TFrmgetdataMuti *>(window);
+        if (!dialog)
+            return;
+        QObject::connect(dialog, &QDialog::finished, [&picked, dialog] { picked = dialog->pickedCode(); });
+        press(QStringLiteral("F3"));
+    });
+    QMenu *codeMenu = m_form->menus()->codeMenu();
+    press(QStringLiteral("F4"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codeMenu->isVisible(); }, 3000)) << "F4 did not open the code menu";
+    press(QStringLiteral("Down"));
+    press(QStringLiteral("Return")); // 單品查詢, the menu's first entry
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_modals.allRun() && !QApplication::activeModalWidget(); }, 10000))
+        << "the product dialog did not open or close";
+    settle();
+    ASSERT_FALSE(picked.isEmpty());
+    EXPECT_EQ(line("PROD_ID")->asString(), picked);
+    EXPECT_TRUE(inGrid()) << "the keyboard is back in the grid; focus on " << focused().toStdString();
+    EXPECT_EQ(QApplication::activeWindow(), m_form.data());
+    press(QStringLiteral("Return"), 2); // past the name to the quantity
+    settle();
+    ASSERT_EQ(m_grid->currentColumn(), column("V_QTY"));
+    typeText(QStringLiteral("3"));
+    press(QStringLiteral("Return"));
+    settle();
+    EXPECT_EQ(line("V_QTY")->asFloat(), 3);
+
+    // --- An unknown code left with Tab: after the warning the cursor is on the code cell, and
+    // the code typed next replaces it.
+    const int lines2 = sets().CDS_InstorageSub.viewRowCount();
+    EXPECT_GT(pressUntil(QStringLiteral("Tab"),
+                         [&] {
+                             return sets().CDS_InstorageSub.viewRowCount() == lines2 + 1 &&
+                                    m_grid->currentColumn() == column("TEMPPRODID");
+                         }),
+              0);
+    typeText(QStringLiteral("12345678"));
+    press(QStringLiteral("Tab"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_modals.boxes.isEmpty() && !QApplication::activeModalWidget(); },
+                                5000));
+    settle();
+    EXPECT_EQ(m_modals.boxes, QStringList{QStringLiteral("商品代號輸入錯誤..!")});
+    m_modals.boxes.clear();
+    EXPECT_EQ(m_grid->currentColumn(), column("TEMPPRODID")) << "the cursor is back on the code";
+    EXPECT_TRUE(inGrid()) << "focus on " << focused().toStdString();
+    typeText(products[2]);
+    press(QStringLiteral("Return"));
+    settle();
+    EXPECT_EQ(line("PROD_ID")->asString(), products[2]);
+    press(QStringLiteral("Return"), 2);
+    typeText(QStringLiteral("1"));
+    press(QStringLiteral("Return"));
+    settle();
+    EXPECT_EQ(lineValues("PROD_ID"), (QStringList{products[1], picked, products[2]}));
+    EXPECT_EQ(lineValues("V_QTY"), (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}));
+    EXPECT_EQ(m_modals.boxes, QStringList());
+
+    // --- Back to the tax kind: Ctrl+Shift+Tab leaves the grid, Shift+Tab walks back; an arrow
+    // key switches the kind and the totals follow at once.
+    press(QStringLiteral("ctrl+shift+Tab"));
+    settle();
+    EXPECT_FALSE(inGrid()) << "Ctrl+Shift+Tab did not leave the grid";
+    auto *taxKind = control("bsSkinDBRadioGroup2");
+    EXPECT_GT(pressUntil(QStringLiteral("shift+Tab"), [&] { return taxKind->isAncestorOf(QApplication::focusWidget()); }),
+              0)
+        << "focus on " << focused().toStdString();
+    const QString kindBefore = header("TAX_KIND")->asString();
+    const double taxBefore = header("TOTAL_TAX")->asFloat();
+    ASSERT_GT(taxBefore, 0) << "tax added on top";
+    press(QStringLiteral("Right"));
+    settle();
+    EXPECT_NE(header("TAX_KIND")->asString(), kindBefore);
+    EXPECT_NE(header("TOTAL_TAX")->asFloat(), taxBefore) << "the totals follow the key";
+
+    // --- 指寄 in the return mode: the receiver boxes open at once and take the typed receiver.
+    press(QStringLiteral("Tab"));
+    settle();
+    auto *returnMode = control("bsSkinDBRadioGroup1");
+    ASSERT_TRUE(returnMode->isAncestorOf(QApplication::focusWidget())) << "focus on " << focused().toStdString();
+    EXPECT_GT(pressUntil(QStringLiteral("Right"), [&] { return header("FR_FLAG")->asString() == QStringLiteral("指寄"); }, 3),
+              0);
+    EXPECT_TRUE(control("bsSkinDBEdit6")->isEnabled());
+    EXPECT_GT(pressUntil(QStringLiteral("Tab"), [&] { return focused() == QStringLiteral("bsSkinDBEdit6"); }, 4), 0)
+        << "focus on " << focused().toStdString();
+    typeText(QStringLiteral("Lin"));
+    press(QStringLiteral("Tab"));
+    typeText(QStringLiteral("0912"));
+    press(QStringLiteral("Tab"));
+    typeText(QStringLiteral("Taipei"));
+    press(QStringLiteral("Tab"));
+    settle();
+
+    // --- F8 saves: the bill is stored under a new number with its lines, and the form browses it.
+    press(QStringLiteral("F8"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bills().state() == DataSetState::Browse; }, 5000))
+        << "F8 did not save; boxes: " << m_modals.boxes.join(u'|').toStdString();
+    EXPECT_EQ(m_modals.boxes, QStringList());
+    const QString saved = currentBill();
+    EXPECT_FALSE(before.contains(saved));
+    EXPECT_EQ(storedLines(saved), (QStringList{products[1] + QStringLiteral(" 2"), picked + QStringLiteral(" 3"),
+                                              products[2] + QStringLiteral(" 1")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT BILL_DATE, PROVIDER_ID, EMPLOYEE_ID, TAX_KIND, FR_FLAG, REC_MEM, "
+                                  "REC_PHONE, REC_ADD FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :ID"),
+                   saved),
+              QStringList{QStringLiteral("2026/12/18 F001 E002 %1 指寄 Lin 0912 Taipei")
+                              .arg(header("TAX_KIND")->asString())});
+    std::cerr << "saved " << saved.toStdString() << " focus " << focused().toStdString() << "\n";
 }
 
 } // namespace

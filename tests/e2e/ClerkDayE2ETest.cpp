@@ -33,7 +33,6 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -91,13 +90,8 @@ private:
         if (!modal || !modal->isVisible() || modal == m_last)
             return;
         const QWidget *focus = QApplication::focusWidget();
-        if (QApplication::activeWindow() != modal || !focus || !modal->isAncestorOf(focus)) {
-            if (qEnvironmentVariableIsSet("CLERK_DEBUG"))
-                std::cerr << "modal " << modal->metaObject()->className() << " active "
-                          << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-")
-                          << " focus " << (focus ? focus->metaObject()->className() : "-") << "\n";
+        if (QApplication::activeWindow() != modal || !focus || !modal->isAncestorOf(focus))
             return; // not holding the keyboard yet
-        }
         m_last = modal;
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (box)
@@ -196,6 +190,18 @@ protected:
         for (int i = 1; i <= most; ++i) {
             press(key);
             settle();
+            if (there())
+                return i;
+        }
+        return -1;
+    }
+    // Tab through the form (Ctrl+Tab out of the grid, whose Tab is its own) until there.
+    int tabUntil(const std::function<bool()> &there, int most = 40)
+    {
+        for (int i = 1; i <= most; ++i) {
+            press(inGrid() ? QStringLiteral("ctrl+Tab") : QStringLiteral("Tab"));
+            settle();
+
             if (there())
                 return i;
         }
@@ -482,7 +488,78 @@ TEST_F(ClerkDayE2ETest, AWholeDayByKeyboardEveryNextKeyAnswers)
                    saved),
               QStringList{QStringLiteral("2026/12/18 F001 E002 %1 指寄 Lin 0912 Taipei")
                               .arg(header("TAX_KIND")->asString())});
-    std::cerr << "saved " << saved.toStdString() << " focus " << focused().toStdString() << "\n";
+    const QString savedAt = focused();
+    ASSERT_FALSE(savedAt.isEmpty()) << "the keyboard left the form on saving";
+
+    // --- F1, the bill search, cancelled and confirmed: the keyboard is back where it was, on the
+    // same bill after 取消, and the next F-key answers.
+    for (const char *answer : {"alt+c", "alt+y"}) {
+        SCOPED_TRACE(answer);
+        bool shown = false;
+        m_modals.next([&shown, answer](QWidget *window) {
+            if (!qobject_cast<dialogs::TFrmgetdata *>(window))
+                return;
+            shown = true;
+            press(QString::fromLatin1(answer));
+        });
+        press(QStringLiteral("F1"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 10000))
+            << "F1 did not open the bill search";
+        settle();
+        EXPECT_EQ(QApplication::activeWindow(), m_form.data());
+        EXPECT_EQ(focused(), savedAt);
+        if (QLatin1String(answer) == QLatin1String("alt+c"))
+            EXPECT_EQ(currentBill(), saved);
+    }
+
+    // --- Browsing by the record-moving keys, back to the saved bill (the newest).
+    const QStringList numbers = billNumbers();
+    ASSERT_EQ(numbers.first(), saved);
+    press(QStringLiteral("ctrl+End"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentBill() == numbers.last(); }, 3000));
+    press(QStringLiteral("ctrl+Home"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentBill() == saved; }, 3000));
+
+    // --- Edit: F7, a note typed into the memo, F8.
+    press(QStringLiteral("F7"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bills().state() == DataSetState::Edit; }, 3000))
+        << "F7 did not answer";
+    EXPECT_GT(tabUntil([&] { return focused() == QStringLiteral("bsSkinDBMemo1"); }), 0)
+        << "Tab did not reach the memo; focus on " << focused().toStdString();
+    typeText(QStringLiteral("edited"));
+    press(QStringLiteral("F8"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bills().state() == DataSetState::Browse; }, 5000))
+        << "boxes: " << m_modals.boxes.join(u'|').toStdString();
+    EXPECT_EQ(currentBill(), saved);
+    EXPECT_EQ(rows(QStringLiteral("SELECT NOTE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :ID"), saved),
+              QStringList{QStringLiteral("edited")});
+    EXPECT_EQ(storedLines(saved).size(), 3);
+
+    // --- Copy: Tab to 單據覆製, Space; the copy is a new bill with the same lines, saved by F8.
+    EXPECT_GT(tabUntil([&] { return focused() == QStringLiteral("bsSkinButton2"); }), 0)
+        << "Tab did not reach 單據覆製; focus on " << focused().toStdString();
+    press(QStringLiteral("space"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bills().state() == DataSetState::Insert; }, 3000))
+        << "Space on 單據覆製 did not copy the bill";
+    press(QStringLiteral("F8"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bills().state() == DataSetState::Browse; }, 5000))
+        << "boxes: " << m_modals.boxes.join(u'|').toStdString();
+    const QString copy = currentBill();
+    EXPECT_NE(copy, saved);
+    EXPECT_FALSE(numbers.contains(copy));
+    EXPECT_EQ(storedLines(copy), storedLines(saved));
+
+    // --- Delete the copy: F6, Yes by Enter; the saved bill stays.
+    press(QStringLiteral("F6"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !billNumbers().contains(copy); }, 5000))
+        << "F6 did not delete the copy; boxes: " << m_modals.boxes.join(u'|').toStdString();
+    EXPECT_TRUE(billNumbers().contains(saved));
+    EXPECT_EQ(storedLines(copy), QStringList());
+    EXPECT_NE(currentBill(), copy);
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), m_form.data());
+    EXPECT_FALSE(focused().isEmpty()) << "the keyboard is in the form after the question";
+    EXPECT_EQ(m_modals.boxes, QStringList{QStringLiteral("確定刪除該筆資料.  Exit now?")});
 }
 
 } // namespace

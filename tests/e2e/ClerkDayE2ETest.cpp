@@ -508,8 +508,9 @@ TEST_F(ClerkDayE2ETest, AWholeDayByKeyboardEveryNextKeyAnswers)
         settle();
         EXPECT_EQ(QApplication::activeWindow(), m_form.data());
         EXPECT_EQ(focused(), savedAt);
-        if (QLatin1String(answer) == QLatin1String("alt+c"))
+        if (QLatin1String(answer) == QLatin1String("alt+c")) {
             EXPECT_EQ(currentBill(), saved);
+        }
     }
 
     // --- Browsing by the record-moving keys, back to the saved bill (the newest).

@@ -17,6 +17,7 @@
 #include "platform/dbwidgets/DBGrid.h"
 #include "platform/dbwidgets/DBLookupCombo.h"
 #include "platform/dbwidgets/DBRadioGroup.h"
+#include "platform/desktop/DetachedProgramStarter.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/QLibraryCaller.h"
 #include "records/BillDataSets.h"
@@ -33,11 +34,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSocketNotifier>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +89,39 @@ private:
     platform::QLibraryCaller m_libraries;
 };
 
+// The report and send-check programs open windows of their own beside the form. Once such a
+// program has ended, the keyboard comes back to the form on the control that had it when the
+// program was started, unless a window of this program has it by then: on a display without a
+// window manager nobody else would hand it back. The end is seen through a process file
+// descriptor, which becomes readable when the process has exited.
+class FocusReturningProgramStarter : public platform::ProgramStarter
+{
+public:
+    FocusReturningProgramStarter(QWidget *form, const QString &hostDir) : m_form(form), m_starter(hostDir) {}
+    void startProgram(const QString &program, const QStringList &arguments) override
+    {
+        auto back = std::make_shared<dialogs::FocusReturn>(m_form);
+        const qint64 pid = m_starter.start(program, arguments);
+        if (pid <= 0)
+            return;
+        const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+        if (fd < 0)
+            return;
+        auto *ended = new QSocketNotifier(fd, QSocketNotifier::Read, m_form);
+        QObject::connect(ended, &QObject::destroyed, [fd] { ::close(fd); });
+        QObject::connect(ended, &QSocketNotifier::activated, ended, [ended, back] {
+            ended->setEnabled(false);
+            ended->deleteLater();
+            if (!QApplication::activeWindow())
+                back->giveBack();
+        });
+    }
+
+private:
+    QWidget *m_form;
+    platform::DetachedProgramStarter m_starter;
+};
+
 } // namespace
 
 TFormDrovemarle::~TFormDrovemarle()
@@ -104,6 +141,8 @@ void TFormDrovemarle::create()
     m_logic->setQueryDialogs(new billform::DialogQueryDialogs(prompter(), this));
     m_libraryCaller = std::make_unique<FocusReturningLibraryCaller>(this);
     m_logic->companions().setLibraryCaller(*m_libraryCaller);
+    m_programStarter = std::make_unique<FocusReturningProgramStarter>(this, platform::HostDirectory::path());
+    m_logic->companions().setProgramStarter(*m_programStarter);
 
     setObjectName(Logic::componentName());
     setFont(FormFont::font());

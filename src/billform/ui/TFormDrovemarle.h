@@ -13,6 +13,7 @@
 
 #include "baseform/ui/TFormBaseData.h"
 #include "platform/desktop/LibraryCaller.h"
+#include "platform/desktop/ProgramStarter.h"
 
 #include <QPointer>
 #include <memory>
@@ -82,6 +83,8 @@ private:
     FormKeyRules *m_keyRules = nullptr;
     // The companion libraries are called through this while the form lives.
     std::unique_ptr<platform::LibraryCaller> m_libraryCaller;
+    // The companion programs are started through this while the form lives.
+    std::unique_ptr<platform::ProgramStarter> m_programStarter;
     QWidget *m_queryMenuButton = nullptr;
     // The working page's control that had the keyboard last.
     QPointer<QWidget> m_workingFocus;

@@ -100,7 +100,9 @@ public:
     FocusReturningProgramStarter(QWidget *form, const QString &hostDir) : m_form(form), m_starter(hostDir) {}
     void startProgram(const QString &program, const QStringList &arguments) override
     {
-        auto back = std::make_shared<dialogs::FocusReturn>(m_form);
+        QPointer<QWidget> window = m_form->window();
+        QWidget *focused = QApplication::focusWidget();
+        QPointer<QWidget> control = focused && window->isAncestorOf(focused) ? focused : window->focusWidget();
         const qint64 pid = m_starter.start(program, arguments);
         if (pid <= 0)
             return;
@@ -109,11 +111,15 @@ public:
             return;
         auto *ended = new QSocketNotifier(fd, QSocketNotifier::Read, m_form);
         QObject::connect(ended, &QObject::destroyed, [fd] { ::close(fd); });
-        QObject::connect(ended, &QSocketNotifier::activated, ended, [ended, back] {
+        QObject::connect(ended, &QSocketNotifier::activated, ended, [ended, window, control] {
             ended->setEnabled(false);
             ended->deleteLater();
-            if (!QApplication::activeWindow())
-                back->giveBack();
+            if (QApplication::activeWindow() || QApplication::activeModalWidget() || !window ||
+                !window->isVisible())
+                return;
+            window->activateWindow();
+            if (control && control->isVisible() && control->isEnabled())
+                control->setFocus(Qt::ActiveWindowFocusReason);
         });
     }
 

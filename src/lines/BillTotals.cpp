@@ -123,6 +123,11 @@ void BillTotals::recalcForDeletedLine()
 
 void BillTotals::recalcForTaxKind()
 {
+    // Assigning the kind the bill already has (the supplier check does, with the supplier's) is
+    // no change: the stored totals stay as they are.
+    const platform::Field &kind = *m_h->TAX_KIND;
+    if (kind.textOf(kind.storedValue()) == kind.asString())
+        return;
     if (m_listLoaded && m_listLoaded() && m_header.isEditing() && m_lines.isActive() &&
         m_lines.recordCount() > 0)
         RecalcBillTotals();

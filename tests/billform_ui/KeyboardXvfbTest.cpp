@@ -16,7 +16,10 @@
 #include "records/BillDataSets.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QMenu>
 #include <QLineEdit>
@@ -157,6 +160,63 @@ TEST_F(KeyboardXvfbTest, EnteringTheGridTypesTheCodeAndAnUnknownCodeLeftWithTabC
     type(QStringLiteral("10070602"));
     key(Qt::Key_Return);
     EXPECT_EQ(line("PROD_ID")->asString(), QStringLiteral("10070602"));
+}
+
+TEST_F(KeyboardXvfbTest, EnterInTheEmptyGridAndTabFromTheLastColumnStartALineOnItsCodeCell)
+{
+    newBill();
+    enterGrid();
+    key(Qt::Key_Return); // the grid has no line yet: Enter starts the first
+    ASSERT_EQ(sets().CDS_InstorageSub.viewRowCount(), 1);
+    EXPECT_EQ(m_grid->currentColumn(), column("TEMPPRODID")) << "not the read-only 序";
+    type(QStringLiteral("10070602"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(line("PROD_ID")->asString(), QStringLiteral("10070602")) << "the code typed is taken";
+
+    m_grid->setCurrentColumn(m_grid->columnCount() - 1);
+    key(Qt::Key_Tab); // from 備註 on to the next line
+    ASSERT_EQ(sets().CDS_InstorageSub.viewRowCount(), 2);
+    EXPECT_EQ(m_grid->currentColumn(), column("TEMPPRODID"));
+    type(QStringLiteral("10070603"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(line("PROD_ID")->asString(), QStringLiteral("10070603"));
+    EXPECT_EQ(m_boxes.texts, QStringList());
+}
+
+TEST_F(KeyboardXvfbTest, TabInTheDroppedOrderListClosesItAndMovesOnWithoutTakingAnOrder)
+{
+    key(Qt::Key_F5);
+    ASSERT_EQ(sets().CDS_Instorage.state(), platform::DataSetState::Insert);
+    auto *supplier = control<QComboBox>("wwDBLookupCombo1");
+    auto *orders = control<QComboBox>("bsSkinDBComboBox2");
+    supplier->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    supplier->lineEdit()->selectAll();
+    type(QStringLiteral("F001")); // a supplier with open purchase orders
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orders->view()->isVisible(); }, 2000)) << "the list drops down";
+    key(Qt::Key_Down); // an order highlighted, not taken
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !orders->view()->isVisible(); }, 2000)) << "Tab closes the list";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return supplier->isAncestorOf(QApplication::focusWidget()) ||
+                                             QApplication::focusWidget() == supplier; },
+                                2000))
+        << "and moves on as in the box";
+    EXPECT_EQ(header("SOURCEID")->asString(), QString());
+    key(Qt::Key_Tab); // the same supplier: on without the list
+    QTest::qWait(50);
+    EXPECT_FALSE(orders->view()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), control("bsSkinDBComboBox1"));
+
+    // Shift+Tab in the list goes back as it does in the box.
+    orders->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    orders->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orders->view()->isVisible(); }, 2000));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control("MaskEdit1"); }, 2000));
+    EXPECT_FALSE(orders->view()->isVisible());
+    EXPECT_EQ(m_boxes.texts, QStringList());
 }
 
 TEST_F(KeyboardXvfbTest, AKeyThatWrapsPastTheLastInputColumnStartsTheNextLinesCode)

@@ -196,6 +196,19 @@ TEST_F(TaxKindSwitch, RecomputesTheTotalsOfABillBeingEdited)
     EXPECT_EQ(totals(105, 0, 0), QStringList());
 }
 
+TEST_F(TaxKindSwitch, AssigningTheKindTheBillAlreadyHasRecomputesNothing)
+{
+    // Totals the line sums would not give, so that a recomputation shows.
+    f.header("TOTAL_MONEY")->setAsFloat(-1);
+    f.header("TAX_KIND")->setAsString(QStringLiteral("0")); // as the supplier check assigns it
+    EXPECT_EQ(f.header("TOTAL_MONEY")->asFloat(), -1);
+    f.header("TAX_KIND")->setAsString(QStringLiteral("1"));
+    EXPECT_EQ(totals(105, 100, 5), QStringList()) << "another kind recomputes";
+    f.header("TOTAL_MONEY")->setAsFloat(-1);
+    f.header("TAX_KIND")->setAsString(QStringLiteral("1"));
+    EXPECT_EQ(f.header("TOTAL_MONEY")->asFloat(), -1);
+}
+
 TEST_F(TaxKindSwitch, ChangesNothingBeforeTheListIsLoaded)
 {
     f.listLoaded = false;

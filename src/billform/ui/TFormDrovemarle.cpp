@@ -19,6 +19,7 @@
 #include "platform/dbwidgets/DBGridModel.h"
 #include "platform/dbwidgets/DBLookupCombo.h"
 #include "platform/dbwidgets/DBRadioGroup.h"
+#include "platform/desktop/DetachedProgramStarter.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/QLibraryCaller.h"
 #include "records/BillDataSets.h"
@@ -37,11 +38,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSocketNotifier>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +93,45 @@ private:
     platform::QLibraryCaller m_libraries;
 };
 
+// The report and send-check programs open windows of their own beside the form. Once such a
+// program has ended, the keyboard comes back to the form on the control that had it when the
+// program was started, unless a window of this program has it by then: on a display without a
+// window manager nobody else would hand it back. The end is seen through a process file
+// descriptor, which becomes readable when the process has exited.
+class FocusReturningProgramStarter : public platform::ProgramStarter
+{
+public:
+    FocusReturningProgramStarter(QWidget *form, const QString &hostDir) : m_form(form), m_starter(hostDir) {}
+    void startProgram(const QString &program, const QStringList &arguments) override
+    {
+        QPointer<QWidget> window = m_form->window();
+        QWidget *focused = QApplication::focusWidget();
+        QPointer<QWidget> control = focused && window->isAncestorOf(focused) ? focused : window->focusWidget();
+        const qint64 pid = m_starter.start(program, arguments);
+        if (pid <= 0)
+            return;
+        const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+        if (fd < 0)
+            return;
+        auto *ended = new QSocketNotifier(fd, QSocketNotifier::Read, m_form);
+        QObject::connect(ended, &QObject::destroyed, [fd] { ::close(fd); });
+        QObject::connect(ended, &QSocketNotifier::activated, ended, [ended, window, control] {
+            ended->setEnabled(false);
+            ended->deleteLater();
+            if (QApplication::activeWindow() || QApplication::activeModalWidget() || !window ||
+                !window->isVisible())
+                return;
+            window->activateWindow();
+            if (control && control->isVisible() && control->isEnabled())
+                control->setFocus(Qt::ActiveWindowFocusReason);
+        });
+    }
+
+private:
+    QWidget *m_form;
+    platform::DetachedProgramStarter m_starter;
+};
+
 } // namespace
 
 TFormDrovemarle::~TFormDrovemarle()
@@ -111,6 +154,8 @@ void TFormDrovemarle::create()
     // An order by a grid title that must read the rest of the lines shows its progress here.
     m_progress = std::make_unique<baseform::QtProgressReport>(this);
     m_logic->setProgressReport(m_progress.get());
+    m_programStarter = std::make_unique<FocusReturningProgramStarter>(this, platform::HostDirectory::path());
+    m_logic->companions().setProgramStarter(*m_programStarter);
 
     setObjectName(Logic::componentName());
     setFont(FormFont::font());

@@ -14,6 +14,7 @@
 #include "baseform/ui/QtProgressReport.h"
 #include "baseform/ui/TFormBaseData.h"
 #include "platform/desktop/LibraryCaller.h"
+#include "platform/desktop/ProgramStarter.h"
 
 #include <QPointer>
 #include <memory>
@@ -90,6 +91,8 @@ private:
     // The companion libraries are called through this while the form lives.
     std::unique_ptr<platform::LibraryCaller> m_libraryCaller;
     std::unique_ptr<baseform::QtProgressReport> m_progress;
+    // The companion programs are started through this while the form lives.
+    std::unique_ptr<platform::ProgramStarter> m_programStarter;
     QWidget *m_queryMenuButton = nullptr;
     // The working page's control that had the keyboard last.
     QPointer<QWidget> m_workingFocus;

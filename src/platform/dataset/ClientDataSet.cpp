@@ -1148,6 +1148,15 @@ QVariant ClientDataSet::currentValue(const Field *field) const
     return viewValue(currentViewRow(), field);
 }
 
+QVariant ClientDataSet::storedValue(const Field *field) const
+{
+    if (m_calcContext)
+        return currentValue(field);
+    if (isEditing() && !field->isCalculated())
+        return m_buffer[field->m_slot];
+    return isActive() ? viewValue(currentViewRow(), field) : QVariant();
+}
+
 const QList<QVariant> &ClientDataSet::calcValues(int viewRow, RowId id) const
 {
     Row &row = const_cast<Row &>(m_rows[id]);

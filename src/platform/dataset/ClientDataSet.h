@@ -333,6 +333,8 @@ private:
     const std::vector<RowId> &order() const { return m_indexField ? m_sorted : m_natural; }
     std::vector<RowId> &order() { return m_indexField ? m_sorted : m_natural; }
     QVariant currentValue(const Field *field) const;
+    // The current row's value, without an assignment still being validated.
+    QVariant storedValue(const Field *field) const;
     const QList<QVariant> &calcValues(int viewRow, RowId id) const;
     void computeCalc(int viewRow, const PackedRow *row, const QList<QVariant> *buffer,
                      QList<QVariant> &calc) const;

@@ -71,6 +71,11 @@ QVariant Field::value() const
     return m_dataSet->currentValue(this);
 }
 
+QVariant Field::storedValue() const
+{
+    return m_dataSet->storedValue(this);
+}
+
 void Field::setValue(const QVariant &value)
 {
     m_dataSet->assign(this, converted(value, true));

@@ -47,6 +47,9 @@ public:
     // The value in the current row (null QVariant for null). While the field's own validation
     // handler runs this is the value being assigned.
     QVariant value() const;
+    // The value the current row holds: while the field's validation handler runs, the one the
+    // assignment would replace; otherwise value().
+    QVariant storedValue() const;
     bool isNull() const { return value().isNull(); }
     // Null reads as "" and as 0. Text that is not a number throws DataSetError naming the field.
     QString asString() const { return textOf(value()); }

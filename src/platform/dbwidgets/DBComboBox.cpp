@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 
 namespace platform {
@@ -130,6 +131,32 @@ void DBComboBox::userChanged()
 {
     if (m_link.userChanged())
         Q_EMIT edited();
+}
+
+void DBComboBox::showPopup()
+{
+    // Ahead of the list's own key handling, which leaves Tab to nobody.
+    view()->installEventFilter(this);
+    QComboBox::showPopup();
+}
+
+bool DBComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            hidePopup();
+            // Once the list has handed the keyboard back to the box, the key moves on from there.
+            QTimer::singleShot(0, this, [this, forward] {
+                setFocus(Qt::PopupFocusReason);
+                focusNextPrevChild(forward);
+            });
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void DBComboBox::keyPressEvent(QKeyEvent *event)

@@ -47,6 +47,10 @@ public:
     // The value the box holds: the typed text, or the chosen item ("" for no choice).
     QString value() const;
 
+    // Tab and Shift+Tab in the dropped-down list close it, choosing nothing, and move on as they
+    // do in the box: a list dropped down by a rule never holds the keyboard.
+    void showPopup() override;
+
 Q_SIGNALS:
     void edited();
 
@@ -54,6 +58,7 @@ Q_SIGNALS:
     void exited();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

@@ -466,7 +466,9 @@ void DBGrid::tab(bool forward)
         if (column < columns - 1 && currentIndex().isValid())
             setCurrentColumn(column + 1);
         else if (nextRow())
-            setCurrentColumn(0);
+            // The next row (or, in an empty grid, the first) starts where a key can be typed:
+            // the next key is not lost in a read-only column such as a sequence number.
+            setCurrentColumn(firstTypableColumn());
     } else {
         if (column > 0 && currentIndex().isValid())
             setCurrentColumn(column - 1);
@@ -658,11 +660,15 @@ void DBGrid::focusInEvent(QFocusEvent *event)
     const int current = currentColumn();
     if (current >= 0 && current < columnCount() && !m_model->column(current).readOnly)
         return;
+    setCurrentColumn(firstTypableColumn());
+}
+
+int DBGrid::firstTypableColumn() const
+{
     for (int c = 0; c < columnCount(); ++c)
-        if (!m_model->column(c).readOnly) {
-            setCurrentColumn(c);
-            return;
-        }
+        if (!m_model->column(c).readOnly)
+            return c;
+    return 0;
 }
 
 void DBGrid::focusLater()

@@ -128,6 +128,8 @@ private:
     int defaultWidth(int column) const;
     void placeEllipsis();
     void focusLater();
+    // The first column a key can be typed into; 0 when every column is read-only.
+    int firstTypableColumn() const;
     bool reportKey(QKeyEvent *event);
     // F4 or Alt+Down in a cell with an ellipsis button clicks the button.
     bool openCellButton(QKeyEvent *event);

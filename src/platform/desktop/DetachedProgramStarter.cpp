@@ -10,6 +10,11 @@ namespace platform {
 
 void DetachedProgramStarter::startProgram(const QString &program, const QStringList &arguments)
 {
+    start(program, arguments);
+}
+
+qint64 DetachedProgramStarter::start(const QString &program, const QStringList &arguments)
+{
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -19,7 +24,8 @@ void DetachedProgramStarter::startProgram(const QString &program, const QStringL
         process.setProcessEnvironment(environment);
     }
     // A program that cannot start is not the caller's concern.
-    process.startDetached();
+    qint64 pid = 0;
+    return process.startDetached(&pid) ? pid : 0;
 }
 
 } // namespace platform

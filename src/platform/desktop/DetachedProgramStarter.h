@@ -13,6 +13,8 @@ class DetachedProgramStarter : public ProgramStarter
 public:
     explicit DetachedProgramStarter(QString hostDir = QString()) : m_hostDir(std::move(hostDir)) {}
     void startProgram(const QString &program, const QStringList &arguments) override;
+    // The same; the started program's process id, or 0 when it could not be started.
+    qint64 start(const QString &program, const QStringList &arguments);
 
 private:
     QString m_hostDir;

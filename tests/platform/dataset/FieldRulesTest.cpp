@@ -81,6 +81,25 @@ TEST_F(FieldRulesTest, ARuleSeesTheNewValueOfItsFieldAndTheStoredValuesOfTheOthe
     EXPECT_EQ(f("AMT").asFloat(), 45);
 }
 
+TEST_F(FieldRulesTest, ARuleReadsTheValueItsAssignmentWouldReplace)
+{
+    QStringList seen;
+    f("V_QTY").setOnValidate([&](Field &qty) {
+        seen << QStringLiteral("%1 over %2").arg(qty.asString(), qty.textOf(qty.storedValue()));
+        // A field further down the chain is read as stored too.
+        f("AMT").setAsFloat(qty.asFloat() * f("V_PRICE").asFloat());
+    });
+    f("AMT").setOnValidate([&](Field &amt) {
+        seen << QStringLiteral("AMT %1 over %2").arg(amt.asString(), amt.textOf(amt.storedValue()));
+    });
+    f("V_QTY").setAsFloat(5);
+    f("V_QTY").setAsFloat(5);
+    EXPECT_EQ(seen, QStringList({"5 over 3", "AMT 45 over 27", "5 over 5", "AMT 45 over 45"}));
+    EXPECT_EQ(f("V_QTY").storedValue(), f("V_QTY").value()) << "outside the rule, the value itself";
+    ds.post();
+    EXPECT_EQ(f("V_QTY").storedValue().toDouble(), 5);
+}
+
 TEST_F(FieldRulesTest, AbortInTheMiddleOfAChainKeepsTheFieldsAlreadyWritten)
 {
     // CRATE: B_PRICE 10000 first writes V_PRICE (and so AMT), then refuses its own value.

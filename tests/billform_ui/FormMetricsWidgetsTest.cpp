@@ -4,6 +4,7 @@
 // with, inside the cell's and the box's margins. The button beside the last-input-column box says
 // what it is for.
 #include "DemoBuilder.h"
+#include "FormOverDemo.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/TFormDrovemarle.h"
@@ -25,35 +26,20 @@
 
 namespace {
 
-class FormMetricsWidgetsTest : public ::testing::Test
+class FormMetricsWidgetsTest : public billformtest::FormOverDemo
 {
 protected:
     void SetUp() override
     {
         m_hostDir = testsupport::newTestDirectory(QStringLiteral("demo"));
         suitedb::DemoBuilder::build({m_hostDir, false});
-        platform::HostDirectory::setOverride(m_hostDir);
-        m_form = new TFormDrovemarle(m_prompter);
-        m_form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form));
-        ASSERT_EQ(m_form->showStepError(), QString());
+        ASSERT_NO_FATAL_FAILURE(showForm(&m_prompter, Showing::Exposed));
         // The smallest the form gets: its client area as it opens.
         m_form->resize(m_form->minimumSize());
         QApplication::processEvents();
-        m_grid = m_form->lineGrid();
     }
-    void TearDown() override
-    {
-        delete m_form.data();
-        QApplication::processEvents();
-        platform::HostDirectory::setOverride(QString());
-    }
-    data::BillDataSets &sets() { return m_form->formLogic().dataSets(); }
 
-    QString m_hostDir;
     platform::ScriptedPrompter m_prompter;
-    QPointer<TFormDrovemarle> m_form;
-    platform::DBGrid *m_grid = nullptr;
 };
 
 struct Shown

@@ -4,6 +4,7 @@
 // puts the cursor back on its cell, the radio groups act on the click, and the grid's cell buttons,
 // Space and Ctrl+F4 answer from the keyboard.
 #include "DemoBuilder.h"
+#include "FormOverDemo.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/DrovemarleMenus.h"
@@ -64,7 +65,7 @@ private:
     QTimer m_timer;
 };
 
-class KeyboardXvfbTest : public ::testing::Test
+class KeyboardXvfbTest : public billformtest::FormOverDemo
 {
 protected:
     void SetUp() override
@@ -72,35 +73,7 @@ protected:
         ASSERT_NE(QGuiApplication::platformName(), QStringLiteral("offscreen")) << "needs the display";
         m_hostDir = testsupport::newTestDirectory(QStringLiteral("demo"));
         suitedb::DemoBuilder::build({m_hostDir, false});
-        platform::HostDirectory::setOverride(m_hostDir);
-        m_form = new TFormDrovemarle(); // with the form's own message boxes
-        m_form->show();
-        m_form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
-        ASSERT_EQ(m_form->showStepError(), QString());
-        m_grid = m_form->lineGrid();
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        QApplication::processEvents();
-        platform::HostDirectory::setOverride(QString());
-    }
-    data::BillDataSets &sets() { return m_form->formLogic().dataSets(); }
-    platform::Field *line(const char *name)
-    {
-        return sets().CDS_InstorageSub.fieldByName(QString::fromLatin1(name));
-    }
-    platform::Field *header(const char *name)
-    {
-        return sets().CDS_Instorage.fieldByName(QString::fromLatin1(name));
-    }
-    int column(const char *fieldName) const
-    {
-        for (int c = 0; c < m_grid->columnCount(); ++c)
-            if (m_grid->columnField(c) && m_grid->columnField(c)->fieldName() == QLatin1String(fieldName))
-                return c;
-        return -1;
+        ASSERT_NO_FATAL_FAILURE(showForm(nullptr, Showing::Active)); // the form's own message boxes
     }
     template <typename T = QWidget> T *control(const char *name) const
     {
@@ -137,9 +110,6 @@ protected:
         QApplication::processEvents();
     }
 
-    QString m_hostDir;
-    QPointer<TFormDrovemarle> m_form;
-    platform::DBGrid *m_grid = nullptr;
     BoxAnswerer m_boxes;
 };
 

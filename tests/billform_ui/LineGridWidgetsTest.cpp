@@ -3,6 +3,7 @@
 // code; the header boxes that share the grid's key handler hand their keys to it; the hint of the
 // current cell shows as the grid's tool tip; the unit column's button opens the unit menu.
 #include "DemoBuilder.h"
+#include "FormOverDemo.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/DrovemarleMenus.h"
@@ -26,38 +27,14 @@
 
 namespace {
 
-class LineGridWidgetsTest : public ::testing::Test
+class LineGridWidgetsTest : public billformtest::FormOverDemo
 {
 protected:
     void SetUp() override
     {
         m_hostDir = testsupport::newTestDirectory(QStringLiteral("demo"));
         suitedb::DemoBuilder::build({m_hostDir, false});
-        platform::HostDirectory::setOverride(m_hostDir);
-        m_form = new TFormDrovemarle(m_prompter);
-        m_form->show();
-        m_form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
-        ASSERT_EQ(m_form->showStepError(), QString());
-        m_grid = m_form->lineGrid();
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        QApplication::processEvents();
-        platform::HostDirectory::setOverride(QString());
-    }
-    data::BillDataSets &sets() { return m_form->formLogic().dataSets(); }
-    platform::Field *line(const char *name)
-    {
-        return sets().CDS_InstorageSub.fieldByName(QString::fromLatin1(name));
-    }
-    int column(const char *fieldName) const
-    {
-        for (int c = 0; c < m_grid->columnCount(); ++c)
-            if (m_grid->columnField(c) && m_grid->columnField(c)->fieldName() == QLatin1String(fieldName))
-                return c;
-        return -1;
+        ASSERT_NO_FATAL_FAILURE(showForm(&m_prompter, Showing::Active));
     }
     // A new bill of the demo's first supplier with one line of a product it delivered.
     void newBillWithOneLine()
@@ -90,10 +67,7 @@ protected:
         QApplication::sendEvent(m_grid->viewport(), &move);
     }
 
-    QString m_hostDir;
     platform::ScriptedPrompter m_prompter;
-    QPointer<TFormDrovemarle> m_form;
-    platform::DBGrid *m_grid = nullptr;
 };
 
 TEST_F(LineGridWidgetsTest, EnterInTheLastInputColumnThenAKeyWrapsToTheNextLinesCode)

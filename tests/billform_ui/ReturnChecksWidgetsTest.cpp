@@ -3,6 +3,7 @@
 // limit and by how much, without a message box; a line within the limits shows neither; another
 // bill's lines show nothing. The Xvfb test asks the save's question in the form's own box.
 #include "DemoBuilder.h"
+#include "FormOverDemo.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ui/TFormDrovemarle.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-class ReturnChecksWidgetsTest : public ::testing::Test
+class ReturnChecksWidgetsTest : public billformtest::FormOverDemo
 {
 protected:
     void SetUp() override
@@ -49,26 +50,7 @@ protected:
                                     .arg(QString::fromLatin1(code)));
         }
         db.detach();
-        platform::HostDirectory::setOverride(m_hostDir);
-        m_form = new TFormDrovemarle(m_prompter);
-        m_form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form));
-        ASSERT_EQ(m_form->showStepError(), QString());
-        m_grid = m_form->lineGrid();
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        QApplication::processEvents();
-        platform::HostDirectory::setOverride(QString());
-    }
-    data::BillDataSets &sets() { return m_form->formLogic().dataSets(); }
-    int column(const char *fieldName) const
-    {
-        for (int c = 0; c < m_grid->columnCount(); ++c)
-            if (m_grid->columnField(c) && m_grid->columnField(c)->fieldName() == QLatin1String(fieldName))
-                return c;
-        return -1;
+        ASSERT_NO_FATAL_FAILURE(showForm(&m_prompter, Showing::Exposed));
     }
     QVariant background(int row, const char *fieldName) const
     {
@@ -84,10 +66,7 @@ protected:
         QApplication::processEvents();
     }
 
-    QString m_hostDir;
     platform::ScriptedPrompter m_prompter;
-    QPointer<TFormDrovemarle> m_form;
-    platform::DBGrid *m_grid = nullptr;
 };
 
 TEST_F(ReturnChecksWidgetsTest, ALineBeyondTheStockTintsItsQuantityCellAndTheStatusLineSaysBy)

@@ -142,7 +142,8 @@ bool hasOwnOrder(const QString &sql)
 QString BillDataSets::headersOfSearchSql(const QString &searchCommand)
 {
     // The bill number orders the list totally, and the primary key and the descending index
-    // serve it in both directions.
+    // serve it in both directions: the engine walks one of them, the condition's own index (a
+    // supplier prefix, say) filtering, so a first packet costs no sort of every bill found.
     const QString sql = withRecordVersion(searchCommand);
     return hasOwnOrder(sql) ? sql : sql + QStringLiteral(" ORDER BY MASTERBILLID DESC");
 }

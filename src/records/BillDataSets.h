@@ -84,7 +84,8 @@ public:
     // added to its select list; any other text is returned as it is.
     static QString withRecordVersion(const QString &headerSql);
     // The statement openHeadersOfSearch() runs for a search command: withRecordVersion() of it,
-    // followed by "ORDER BY MASTERBILLID DESC" unless it already ends with an ORDER BY.
+    // followed by "ORDER BY MASTERBILLID DESC" unless it has an ORDER BY of its own (such a list
+    // is counted, but neither read from the end nor kept in order on a re-read).
     static QString headersOfSearchSql(const QString &searchCommand);
     // The lines of one bill: the 51 columns of INSTORAGEBK_SUB where MASTERBILLID = :MASTERBILLID,
     // ordered by KEYINTIME.

@@ -407,8 +407,9 @@ void filterSearches(const QString &dir)
                                           dialogs::MatchKind::Prefix, store.supplier));
         if (!search.command.contains(QStringLiteral(" STARTING WITH ")))
             throw std::runtime_error("the filter search would not run through the index");
-        // The statement the form runs: the search with each header's record version.
-        const QString command = data::BillDataSets::withRecordVersion(search.command);
+        // The statement the form runs: the search with each header's record version, in the
+        // header list's order.
+        const QString command = data::BillDataSets::headersOfSearchSql(search.command);
         rawfb::Query &list = raw.prepared(command);
         rawfb::Query &lines = raw.prepared(data::BillDataSets::linesOfBillSql());
         list.bind(dialogs::SearchCommand::patternParameter().toStdString(), search.pattern.toStdString());
@@ -417,12 +418,9 @@ void filterSearches(const QString &dir)
             std::string first;
             const double f = timeMs([&] { first = firstBillRaw(list, lines, raw.read()); });
             const double m = timeMs([&] {
-                // As the form replaces the list: closed first, so that the list does not read
-                // the rest of the statement it is about to run again.
-                form.sets().closeHeaders();
-                data::Statement &statement = form.sets().prepared(command);
-                statement.bind(dialogs::SearchCommand::patternParameter(), search.pattern);
-                form.sets().openHeaders(statement);
+                // As the form replaces the list.
+                form.sets().openHeadersOfSearch(search.command,
+                                                {{dialogs::SearchCommand::patternParameter(), search.pattern}});
             });
             form.checkQuiet("filter search");
             if (first.empty() || form.header("PROVIDER_ID") != store.supplier)

@@ -3,7 +3,6 @@
 
 #include "billform/DrovemarleViewState.h"
 #include "billform/QueryDialogs.h"
-#include "data/Statement.h"
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -77,13 +76,9 @@ void QueryCommands::filterSearch()
     const LastSearch search = m_dialogs->lastSearch();
     const QString billId = pickedBillId();
     if (!search.isEmpty()) {
-        // Closed first: a list still reading from the same statement would read all its rest.
-        m_sets.closeHeaders();
         // Run as the dialog ran it: a plain prefix through the field's index.
         const dialogs::QueryText indexed = dialogs::SearchCommand::indexed({search.command, search.pattern});
-        data::Statement &statement = m_sets.prepared(data::BillDataSets::withRecordVersion(indexed.command));
-        statement.bind(dialogs::SearchCommand::patternParameter(), indexed.pattern);
-        m_sets.openHeaders(statement);
+        m_sets.openHeadersOfSearch(indexed.command, {{dialogs::SearchCommand::patternParameter(), indexed.pattern}});
     }
     moveToBill(billId);
 }

@@ -39,8 +39,9 @@ public:
     // moves to the bill holding the picked line, by the same rule.
     void searchByLine();
     // "篩選查詢": as "主檔查詢"; when a search was run in the dialog, the bill list is first
-    // replaced with the rows that search found (its command run again with its pattern bound;
-    // the list-loaded flag is clear while the list reloads). The period label is not touched.
+    // replaced with the rows that search found (its command run again with its pattern bound,
+    // newest number first as the other bill lists; the list-loaded flag is clear while the list
+    // reloads). The period label is not touched.
     void filterSearch();
     // "單品查詢": the multi-pick product dialog with the code mode of the product-code group. One
     // appended line per picked code, in order (the last one stays new); with no code picked the

@@ -128,6 +128,26 @@ QString BillDataSets::withRecordVersion(const QString &headerSql)
            headerSql.mid(m.capturedEnd());
 }
 
+namespace {
+
+bool hasOwnOrder(const QString &sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(orderBy);
+}
+
+} // namespace
+
+QString BillDataSets::headersOfSearchSql(const QString &searchCommand)
+{
+    // The bill number orders the list totally, and the primary key and the descending index
+    // serve it in both directions: the engine walks one of them, the condition's own index (a
+    // supplier prefix, say) filtering, so a first packet costs no sort of every bill found.
+    const QString sql = withRecordVersion(searchCommand);
+    return hasOwnOrder(sql) ? sql : sql + QStringLiteral(" ORDER BY MASTERBILLID DESC");
+}
+
 QString BillDataSets::linesOfBillSql()
 {
     return QStringLiteral("SELECT %1 FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :MASTERBILLID "
@@ -254,6 +274,10 @@ void BillDataSets::openHeaders(Statement &statement, std::optional<QList<QPair<Q
     if (binds)
         query = ListResult::Query{statement.sql(), *binds, reversible};
     CDS_Instorage.setProvider([this, &statement, query]() -> std::unique_ptr<platform::QueryResult> {
+        // The statement is shared by its text: each read runs it with the list's own bindings.
+        if (query)
+            for (const auto &[name, value] : query->binds)
+                statement.bind(name, value);
         statement.open(m_browsing.readTransaction());
         storedVersions.clear();
         std::unique_ptr<platform::QueryResult> rows;
@@ -284,6 +308,17 @@ void BillDataSets::openHeadersOfPeriod(const QString &billKind, const QString &p
                 QList<QPair<QString, QVariant>>{{QStringLiteral("BILL_KIND"), billKind},
                                                 {QStringLiteral("PERIOD"), period}},
                 true);
+}
+
+void BillDataSets::openHeadersOfSearch(const QString &searchCommand, const QList<QPair<QString, QVariant>> &binds)
+{
+    // Closed first: a list still reading from the same statement would read all its rest.
+    closeHeaders();
+    const QString sql = headersOfSearchSql(searchCommand);
+    Statement &statement = prepared(sql);
+    for (const auto &[name, value] : binds)
+        statement.bind(name, value);
+    openHeaders(statement, binds, !hasOwnOrder(withRecordVersion(searchCommand)));
 }
 
 void BillDataSets::loadLinesOfOpenedList()

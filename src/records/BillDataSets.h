@@ -83,6 +83,10 @@ public:
     // A header list statement "SELECT * FROM INSTORAGEBK_MASTER ..." with the record version
     // added to its select list; any other text is returned as it is.
     static QString withRecordVersion(const QString &headerSql);
+    // The statement openHeadersOfSearch() runs for a search command: withRecordVersion() of it,
+    // followed by "ORDER BY MASTERBILLID DESC" unless it has an ORDER BY of its own (such a list
+    // is counted, but neither read from the end nor kept in order on a re-read).
+    static QString headersOfSearchSql(const QString &searchCommand);
     // The lines of one bill: the 51 columns of INSTORAGEBK_SUB where MASTERBILLID = :MASTERBILLID,
     // ordered by KEYINTIME.
     static QString linesOfBillSql();
@@ -98,8 +102,9 @@ public:
     // (it must select the 39 header columns and stay alive while the list may be refreshed): the
     // list-loaded flag is cleared, the list closed, the statement opened with its bindings and
     // the list opened from it (the open and scroll handlers then load the lines). "更新" runs the
-    // same statement again. The list reads its rows in packets while the statement's cursor
-    // stays open; taking the statement through prepared() makes the list read the rest first.
+    // same statement again, with binds bound again when given. The list reads its rows in packets
+    // while the statement's cursor stays open; taking the statement through prepared() makes the
+    // list read the rest first.
     // With binds, the bindings the statement was given, the list is also counted by the engine
     // (its length and its rows' places are known before they are read); reversible says that the
     // statement's ORDER BY ends with the bill number, so that the list's last bills can be read
@@ -118,6 +123,11 @@ public:
     // The period query's list: the bills of the kind whose BILL_DATE begins with period
     // ("YYYY/MM"), newest number first.
     void openHeadersOfPeriod(const QString &billKind, const QString &period);
+    // The filter search's list: the bills a search command of the bill list finds ("SELECT *
+    // FROM INSTORAGEBK_MASTER WHERE ...", whatever their kind), run with its bindings, with the
+    // record version added and, when it has no order of its own, newest number first like the
+    // other header lists, so that it is counted, read from the end and keeps its order.
+    void openHeadersOfSearch(const QString &searchCommand, const QList<QPair<QString, QVariant>> &binds);
 
     // --- What the records do on the header list's events (bound at construction) -------------
     // After the list opens (the lines of its current bill, then listLoaded) and after a scroll

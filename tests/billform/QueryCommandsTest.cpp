@@ -6,9 +6,11 @@
 
 #include "DemoBuilder.h"
 #include "EngineStatements.h"
+#include "TestDatabase.h"
 #include "TestPaths.h"
 #include "billform/DrovemarleFormLogic.h"
 #include "billform/ScriptedQueryDialogs.h"
+#include "data/Attachment.h"
 #include "data/BrowsingConnection.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
@@ -314,6 +316,75 @@ TEST_F(QueryCommandsTest, FilterSearchByAPrefixListsTheBillsOfItsLikeForm)
                   indexedSoFar ? 1 : 0);
     }
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
+// The filtered list of a search that finds some hundred bills is a bill list like the month's:
+// newest number first, its length and its last bill known without reading the bills between,
+// and "更新" after another workstation's changes keeps the bill on the form by its number.
+TEST_F(QueryCommandsTest, TheFilteredListIsReadLikeTheBillListAndKeepsItsBillOnARefresh)
+{
+    openForm();
+    const int packet = data::BillDataSets::headerPacketRecords();
+    const QString insert = QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE) "
+                                          "VALUES (:M, '分店', '2026/10/20')");
+    for (int i = 1; i <= 3 * packet; ++i)
+        execute(insert, {{QStringLiteral("M"), QStringLiteral("T2026102%1").arg(i, 4, 10, QLatin1Char('0'))}});
+    const QString matching = QStringLiteral("SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE "
+                                            "BILL_DATE STARTING WITH '2026/10' ORDER BY MASTERBILLID DESC");
+    const QStringList october = column(matching);
+    ASSERT_GT(october.size(), 3 * packet);
+    // The oldest bill found is one of the demo's, with lines.
+    const QString oldest = october.last();
+    const QStringList oldestLines =
+        column(QStringLiteral("SELECT MASTERBILLID FROM INSTORAGEBK_SUB WHERE MASTERBILLID = :M"),
+               {{QStringLiteral("M"), oldest}});
+    ASSERT_FALSE(oldestLines.isEmpty());
+
+    const ScriptedQueryDialogs::Search search{QStringLiteral("BILL_DATE"), Match::Prefix, QStringLiteral("2026/10")};
+    dialogs.answerSearchAndConfirm(search, kBillId, october.at(1));
+    logic->N12Click();
+    EXPECT_EQ(currentBill(), october.at(1));
+    EXPECT_EQ(headers().fetchedRecordCount(), packet);
+    EXPECT_EQ(headers().recordCount(), october.size());
+    headers().last();
+    EXPECT_EQ(currentBill(), oldest);
+    EXPECT_EQ(headers().recNo(), october.size());
+    EXPECT_EQ(lines().recordCount(), oldestLines.size());
+    EXPECT_EQ(distinct(lines(), "MASTERBILLID"), QSet<QString>{oldest});
+    EXPECT_EQ(headers().fetchedRecordCount(), 2 * packet);
+    headers().prior();
+    EXPECT_EQ(currentBill(), october.at(october.size() - 2));
+
+    // Another workstation adds and removes bills the search finds, newer and older than the one
+    // on the form, read and unread.
+    const QString kept = currentBill();
+    {
+        data::Attachment other = data::Attachment::open(
+            testsupport::embeddedParams(QDir(hostDir).filePath(suitedb::DemoBuilder::databaseFileName())));
+        {
+            data::Transaction t(other, data::TransactionKind::ReadWrite);
+            data::Statement add(t, insert);
+            for (const char *bill : {"T202610200055", "T202610201555", "T202610202955"})
+                add.bind(QStringLiteral("M"), QString::fromLatin1(bill)).execute(t);
+            data::Statement remove(t, QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"));
+            for (const QString &bill : {october.at(0), october.at(150), october.at(october.size() - 20)})
+                remove.bind(QStringLiteral("M"), bill).execute(t);
+            t.commit();
+        }
+        other.detach();
+    }
+    const QStringList now = column(matching);
+    ASSERT_EQ(now.size(), october.size());
+    ASSERT_TRUE(logic->click(Button::Refresh)) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(currentBill(), kept);
+    EXPECT_EQ(headers().recNo(), now.indexOf(kept) + 1);
+    EXPECT_EQ(headers().recordCount(), now.size());
+    EXPECT_EQ(distinct(lines(), "MASTERBILLID").size(), lines().isEmpty() ? 0 : 1);
+    QStringList listed;
+    for (headers().first(); !headers().eof(); headers().next())
+        listed.append(currentBill());
+    EXPECT_EQ(listed.join(u' ').toStdString(), now.join(u' ').toStdString())
+        << "the list is the search's rows, newest number first";
 }
 
 TEST_F(QueryCommandsTest, LineSearchOnAProductCodeFindsTheLinesOfEveryBillAndMovesToAnOwnerInTheList)

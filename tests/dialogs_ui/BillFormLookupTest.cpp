@@ -9,6 +9,8 @@
 #include "billform/QueryCommands.h"
 #include "billform/ui/DialogQueryDialogs.h"
 #include "billform/ui/TFormDrovemarle.h"
+#include "data/BrowsingConnection.h"
+#include "data/Statement.h"
 #include "dialogs/ui/TFrmgetdata.h"
 #include "platform/cdsfile/CdsFile.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -25,6 +27,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -103,6 +106,48 @@ protected:
         });
     }
 
+    // Once the single-pick dialog shows: a prefix search of the field for text, the kind clicked
+    // and the text typed into the dialog, and Enter in the grid on the first row found.
+    static void prefixSearchAndConfirm(const QString &fieldName, const QString &text)
+    {
+        QTimer::singleShot(0, [fieldName, text] {
+            auto *dialog = qobject_cast<dialogs::TFrmgetdata *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            const int position =
+                dialog->findChild<QComboBox *>(QStringLiteral("ComboBox2"))->findText(fieldName);
+            ASSERT_GE(position, 0);
+            auto *chooser = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+            chooser->setCurrentIndex(position);
+            auto *prefix = dialog->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_1"));
+            ASSERT_NE(prefix, nullptr);
+            QTest::mouseClick(prefix, Qt::LeftButton);
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+            edit->setFocus();
+            edit->setText(text);
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClick(chooser, Qt::Key_Return);
+            QTest::keyClick(dialog->grid(), Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog->reject();
+            }
+        });
+    }
+
+    // The first column of a query's rows on the form's own connection.
+    QStringList column(const QString &sql) const
+    {
+        data::BrowsingConnection &connection = m_form->formLogic().browsingConnection();
+        std::unique_ptr<data::Statement> statement = connection.prepare(sql);
+        statement->open(connection.readTransaction());
+        QStringList values;
+        while (statement->next())
+            values.append(statement->value(0).toString());
+        return values;
+    }
+
     platform::ClientDataSet &headers() const { return m_form->formLogic().dataSets().CDS_Instorage; }
 
     static QString *s_hostDir;
@@ -142,6 +187,25 @@ TEST_F(BillFormLookupTest, FilterSearchInTheDialogReplacesTheBillListWithTheBill
     ASSERT_EQ(headers().recordCount(), 1);
     EXPECT_EQ(headers().fieldByName(QStringLiteral("MASTERBILLID"))->asString(), target);
     EXPECT_EQ(m_prompter.texts(), QStringList());
+}
+
+// The filter by a prefix typed into the real dialog lists the bills found newest number first,
+// like the bill list, and the form shows the bill confirmed there.
+TEST_F(BillFormLookupTest, FilterSearchByAPrefixInTheDialogListsTheBillsFoundNewestFirst)
+{
+    const QStringList october = column(QStringLiteral("SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE "
+                                                      "BILL_DATE STARTING WITH '2026/10' ORDER BY MASTERBILLID DESC"));
+    ASSERT_GE(october.size(), 3);
+    prefixSearchAndConfirm(QStringLiteral("BILL_DATE"), QStringLiteral("2026/10"));
+    m_form->formLogic().N12Click();
+    EXPECT_EQ(m_prompter.texts(), QStringList());
+    const QString shown = headers().fieldByName(QStringLiteral("MASTERBILLID"))->asString();
+    EXPECT_TRUE(october.contains(shown)) << shown.toStdString();
+    EXPECT_EQ(headers().recordCount(), october.size());
+    QStringList listed;
+    for (headers().first(); !headers().eof(); headers().next())
+        listed.append(headers().fieldByName(QStringLiteral("MASTERBILLID"))->asString());
+    EXPECT_EQ(listed, october);
 }
 
 namespace {

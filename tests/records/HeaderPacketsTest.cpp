@@ -343,3 +343,214 @@ TEST_F(HeaderPacketsTest, ARefreshAfterTheCurrentBillWasDeletedReadsOnlyAsFarAsI
                          billId(gone));
     }
 }
+
+// --- The filter search's list -------------------------------------------------------------------
+
+namespace {
+
+// The search commands of the bill list's dialog on BILL_DATE, as it gives them back: a plain
+// prefix through STARTING WITH, a typed wildcard through LIKE.
+const QString kDateStartingWith = QStringLiteral(
+    "SELECT * FROM INSTORAGEBK_MASTER WHERE BILL_DATE STARTING WITH CAST(:PATTERN AS VARCHAR(8191))");
+const QString kDateLike =
+    QStringLiteral("SELECT * FROM INSTORAGEBK_MASTER WHERE BILL_DATE LIKE CAST(:PATTERN AS VARCHAR(8191))");
+constexpr int kBranchBills = 150; // December bills of another kind, which the search finds too
+
+QString branchBillId(int i)
+{
+    return QStringLiteral("20261202%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+class FilteredHeadersTest : public HeaderPacketsTest
+{
+protected:
+    void SetUp() override
+    {
+        HeaderPacketsTest::SetUp();
+        Attachment db = Attachment::open(testsupport::embeddedParams(m_database));
+        {
+            Transaction t(db);
+            Statement header(t, QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, "
+                                               "BILL_DATE) VALUES (:M, '分店', '2026/12/02')"));
+            for (int i = 1; i <= kBranchBills; ++i)
+                header.bind(QStringLiteral("M"), branchBillId(i)).execute(t);
+            Statement line(t, QStringLiteral("INSERT INTO INSTORAGEBK_SUB (MASTERBILLID, KEYINTIME, PROD_ID, "
+                                             "AMT) VALUES (:M, :K, 'Q1', 7)"));
+            for (const QString &bill : {billId(1), billId(11)})
+                for (int i = 1; i <= 2; ++i)
+                    line.bind(QStringLiteral("M"), bill)
+                        .bind(QStringLiteral("K"), QStringLiteral("261201-090000 0%1").arg(i))
+                        .execute(t);
+            t.commit();
+        }
+        db.detach();
+    }
+
+    // The December bills as the store holds them now, newest number first.
+    QStringList december()
+    {
+        Attachment db = Attachment::open(testsupport::embeddedParams(m_database));
+        QStringList bills;
+        {
+            Transaction t(db, TransactionKind::ReadOnly);
+            Statement s(t, QStringLiteral("SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE BILL_DATE "
+                                          "STARTING WITH '2026/12' ORDER BY MASTERBILLID DESC"));
+            s.open(t);
+            while (s.next())
+                bills.append(s.value(0).toString());
+        }
+        db.detach();
+        return bills;
+    }
+
+    QStringList listedBackwards()
+    {
+        QStringList back;
+        for (headers().last(); !headers().bof(); headers().prior())
+            back.prepend(current());
+        return back;
+    }
+
+    QString lineBills()
+    {
+        QStringList bills;
+        platform::ClientDataSet &lines = m_sets->CDS_InstorageSub;
+        for (lines.first(); !lines.eof(); lines.next())
+            bills.append(lines.fieldByName(QStringLiteral("MASTERBILLID"))->asString());
+        return bills.join(QLatin1Char(' '));
+    }
+
+    struct Search
+    {
+        const char *name;
+        QString command;
+        QString pattern;
+    };
+    static std::vector<Search> decemberSearches()
+    {
+        return {{"a plain prefix", kDateStartingWith, QStringLiteral("2026/12")},
+                {"a LIKE pattern", kDateLike, QStringLiteral("2026/12%")},
+                {"a typed wildcard", kDateLike, QStringLiteral("2026/1_/0%")}};
+    }
+};
+
+} // namespace
+
+// The filtered list is a header list like the others: newest number first, its length counted by
+// the engine and its last bill read from the end, without the bills between.
+TEST_F(FilteredHeadersTest, TheFilteredListIsCountedAndItsLastBillReadFromTheEnd)
+{
+    const int packet = BillDataSets::headerPacketRecords();
+    const QStringList expected = december();
+    ASSERT_EQ(expected.size(), kBills / 2 + kBranchBills);
+    ASSERT_GT(expected.size(), 2 * packet);
+    for (const Search &search : decemberSearches()) {
+        SCOPED_TRACE(search.name);
+        m_sets->openHeadersOfSearch(search.command, {{QStringLiteral("PATTERN"), search.pattern}});
+        EXPECT_TRUE(m_sets->listLoaded());
+        EXPECT_EQ(current(), branchBillId(kBranchBills));
+        EXPECT_EQ(headers().fetchedRecordCount(), packet);
+        EXPECT_EQ(lineBills(), QString());
+
+        EXPECT_EQ(headers().recordCount(), expected.size());
+        EXPECT_EQ(headers().fetchedRecordCount(), packet);
+        headers().last();
+        EXPECT_EQ(current(), billId(1));
+        EXPECT_EQ(headers().recNo(), expected.size());
+        EXPECT_EQ(lineBills(), QStringLiteral("%1 %1").arg(billId(1)));
+        EXPECT_DOUBLE_EQ(m_sets->SUB_Total()->asFloat(), 14);
+        EXPECT_EQ(headers().fetchedRecordCount(), 2 * packet);
+        EXPECT_FALSE(headers().allRowsFetched());
+
+        // A bill near the end is found in its place, with its lines.
+        ASSERT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), billId(11)));
+        EXPECT_EQ(headers().recNo(), expected.indexOf(billId(11)) + 1);
+        EXPECT_EQ(lineBills(), QStringLiteral("%1 %1").arg(billId(11)));
+
+        // Walked across the seam, the list is the search's rows once each, in the list's order.
+        EXPECT_EQ(listedBackwards().join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(headers().recordCount(), expected.size());
+    }
+}
+
+// "更新" reads the filtered list again with its own pattern, whatever another workstation added
+// or deleted meanwhile, and keeps the bill on the form by its number.
+TEST_F(FilteredHeadersTest, ARefreshOfTheFilteredListKeepsTheBillByItsNumber)
+{
+    struct Case
+    {
+        const char *name;
+        bool fromEnd; // reached by last() and moves back, else by moves from the first
+        int steps;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"reached from the front", false, 40, branchBillId(kBranchBills - 40)},
+        {"reached from the end", true, 5, billId(11)},
+    };
+    const QString added = billId(13) + QStringLiteral("5");   // between bills 13 and 14
+    const QString addedBranch = branchBillId(100) + QStringLiteral("5");
+    const QStringList gone = {billId(3), billId(21), branchBillId(120), branchBillId(50)};
+    const QString del = QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M");
+    const QString ins = QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE) "
+                                       "VALUES (:M, '分店', '2026/12/05')");
+    const QString insNovember = QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, "
+                                               "BILL_DATE) VALUES (:M, '總部', '2026/11/05')");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sets->openHeadersOfSearch(kDateStartingWith, {{QStringLiteral("PATTERN"), QStringLiteral("2026/12")}});
+        if (c.fromEnd) {
+            headers().last();
+            for (int i = 0; i < c.steps; ++i)
+                headers().prior();
+        } else {
+            for (int i = 0; i < c.steps; ++i)
+                headers().next();
+        }
+        ASSERT_EQ(current(), c.kept);
+        // The list's statement run elsewhere with another pattern: the list still reads its own.
+        m_sets->prepared(BillDataSets::headersOfSearchSql(kDateStartingWith))
+            .bind(QStringLiteral("PATTERN"), QStringLiteral("2026/11"));
+
+        for (const QString &bill : gone)
+            otherStation(m_database, del, bill);
+        otherStation(m_database, ins, added);
+        otherStation(m_database, ins, addedBranch);
+        otherStation(m_database, insNovember, billId(13) + QStringLiteral("7")); // not found by the search
+        const QStringList expected = december();
+
+        headers().refresh();
+        EXPECT_EQ(current(), c.kept);
+        EXPECT_EQ(headers().recordCount(), expected.size());
+        EXPECT_EQ(headers().recNo(), expected.indexOf(c.kept) + 1);
+        EXPECT_EQ(lineBills(), c.kept == billId(11) ? QStringLiteral("%1 %1").arg(billId(11)) : QString());
+        EXPECT_EQ(listedBackwards().join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+
+        // Put back for the next case.
+        for (const QString &bill : {added, addedBranch, billId(13) + QStringLiteral("7")})
+            otherStation(m_database, del, bill);
+        otherStation(m_database,
+                     QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE) "
+                                    "VALUES (:M, '總部', '2026/12/01')"),
+                     billId(3));
+        otherStation(m_database,
+                     QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE) "
+                                    "VALUES (:M, '總部', '2026/12/01')"),
+                     billId(21));
+        for (const QString &bill : {branchBillId(120), branchBillId(50)})
+            otherStation(m_database,
+                         QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE) "
+                                        "VALUES (:M, '分店', '2026/12/02')"),
+                         bill);
+    }
+}
+
+TEST(FilteredHeadersSqlTest, TheSearchRunsInTheListsOrderUnlessItHasItsOwn)
+{
+    EXPECT_EQ(BillDataSets::headersOfSearchSql(kDateLike),
+              QStringLiteral("SELECT INSTORAGEBK_MASTER.*, INSTORAGEBK_MASTER.RDB$RECORD_VERSION AS REC_VERSION "
+                             "FROM INSTORAGEBK_MASTER WHERE BILL_DATE LIKE CAST(:PATTERN AS VARCHAR(8191)) "
+                             "ORDER BY MASTERBILLID DESC"));
+    const QString ordered = kDateLike + QStringLiteral(" ORDER BY BILL_DATE");
+    EXPECT_EQ(BillDataSets::headersOfSearchSql(ordered), BillDataSets::withRecordVersion(ordered));
+}

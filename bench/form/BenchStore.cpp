@@ -122,6 +122,17 @@ Store BenchStore::prepare(const StoreSize &size, bool tiny, const QString &dir)
     const QList<std::pair<QString, QVariant>> big = {{QStringLiteral("M"), store.bigBillId}};
     store.supplier =
         text(db, QStringLiteral("SELECT PROVIDER_ID FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"), big);
+    // The filter search shows the supplier's newest bill first: the old bill's supplier, unless it
+    // is the big bill's too, so that the search is measured and not the 2,000 lines.
+    store.searchedSupplier =
+        text(db, QStringLiteral("SELECT PROVIDER_ID FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"),
+             {{QStringLiteral("M"), store.oldBillId}});
+    if (store.searchedSupplier == store.supplier)
+        store.searchedSupplier =
+            text(db,
+                 QStringLiteral("SELECT FIRST 1 PROVIDER_ID FROM INSTORAGEBK_MASTER WHERE PROVIDER_ID <> :S "
+                                "AND BILL_KIND = :K ORDER BY MASTERBILLID DESC"),
+                 {{QStringLiteral("S"), store.supplier}, {QStringLiteral("K"), kind}});
     store.period =
         text(db, QStringLiteral("SELECT BILL_DATE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"), big)
             .left(7);

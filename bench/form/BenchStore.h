@@ -21,6 +21,7 @@ struct Store
     QString bigBillId;    // the bill with kBigBillLines lines
     int bigBillLines = 0; // its lines
     QString supplier;     // a supplier with bills
+    QString searchedSupplier; // a supplier whose newest bill is an ordinary one (not the big bill)
     QString period;       // a month with bills, "YYYY/MM"
     QString oldBillId;    // a bill far down the list (for the jump)
     QString oldPeriod;    // its month

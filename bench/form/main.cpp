@@ -404,7 +404,7 @@ void filterSearches(const QString &dir)
         // The dialog's last search, as the filter runs it again.
         const dialogs::QueryText search = dialogs::SearchCommand::indexed(
             dialogs::SearchCommand::query(QStringLiteral("INSTORAGEBK_MASTER"), QStringLiteral("PROVIDER_ID"),
-                                          dialogs::MatchKind::Prefix, store.supplier));
+                                          dialogs::MatchKind::Prefix, store.searchedSupplier));
         if (!search.command.contains(QStringLiteral(" STARTING WITH ")))
             throw std::runtime_error("the filter search would not run through the index");
         // The statement the form runs: the search with each header's record version, in the
@@ -423,7 +423,7 @@ void filterSearches(const QString &dir)
                                                 {{dialogs::SearchCommand::patternParameter(), search.pattern}});
             });
             form.checkQuiet("filter search");
-            if (first.empty() || form.header("PROVIDER_ID") != store.supplier)
+            if (first.empty() || form.header("PROVIDER_ID") != store.searchedSupplier)
                 throw std::runtime_error("the filter search shows another supplier's bill");
             if (r >= 0) {
                 measured.push_back(m);

@@ -342,6 +342,16 @@ bool ClientDataSet::fetchUpTo(qint64 rows) const
     }
 }
 
+// Once the end of the result was read, its last row holds the last place and no row follows it:
+// rows wanted beyond that are the places there are (reading forward would only go through the rows
+// between the ends to meet the end again).
+qint64 ClientDataSet::withinEnd(qint64 rows) const
+{
+    if (m_tail > 0 || m_reverse)
+        return std::min<qint64>(rows, placeCount());
+    return rows;
+}
+
 // A row read takes an unread place, except in a list not counted yet: there two places stand for
 // the rows between the ends until they meet.
 bool ClientDataSet::fillsGap() const
@@ -1302,7 +1312,7 @@ int ClientDataSet::moveBy(int distance)
     if (distance > 1 || distance < -1)
         countRows();
     if (distance > 0)
-        fetchUpTo(qint64(m_pos) + distance + 1);
+        fetchUpTo(withinEnd(qint64(m_pos) + distance + 1));
     else if (distance < 0 && m_pos + distance >= 0)
         fetchUpTo(qint64(m_pos) + distance + 1); // back from the rows read from the end
     const int n = placeCount();
@@ -1334,7 +1344,7 @@ void ClientDataSet::setRecNo(int recNo)
     if (!hasRows())
         return;
     countRows();
-    fetchUpTo(recNo);
+    fetchUpTo(withinEnd(recNo));
     moveTo(std::clamp(recNo, 1, placeCount()) - 1, false, false);
 }
 

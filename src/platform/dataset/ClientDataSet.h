@@ -350,6 +350,7 @@ private:
     // when there are that many. Const because it only reads in what the data set already holds.
     // With a count, "rows" means the place rows - 1 is read (from the nearer end).
     bool fetchUpTo(qint64 rows) const;
+    qint64 withinEnd(qint64 rows) const;
     void readForward();
     void readBackward();
     void countRows() const;

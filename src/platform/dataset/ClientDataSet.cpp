@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -215,43 +216,69 @@ void ClientDataSet::freeRow(RowId id)
     m_freeRows.push_back(id);
 }
 
+// The one place where a row's coming, change or going reaches what is kept from the rows: the
+// sums, the order by a field and the calculated values. The caller has put the row into the loaded
+// order (or taken it out); a row read from the result (no stored row yet, or one read a second
+// time) only counts in the sums, as no order by a field is in use while rows are read and the
+// reader moves the places. Returns the row's place in the order by a field when it took a new one.
+std::optional<int> ClientDataSet::rowChanged(const RowChange &change)
+{
+    for (const auto &a : m_aggregates) {
+        if (!a->m_field)
+            continue;
+        const int slot = a->m_field->m_slot;
+        if (change.before)
+            a->remove(m_layout.value(*change.before, slot));
+        if (change.after)
+            a->add(m_layout.value(*change.after, slot));
+    }
+    if (change.id == kUnread)
+        return std::nullopt;
+    Row &row = m_rows[change.id];
+    row.calc.reset();
+    std::optional<int> place;
+    if (m_indexField) {
+        const int slot = m_indexField->m_slot;
+        const bool moves = !change.before || !change.after ||
+                           m_layout.value(*change.before, slot) != m_layout.value(*change.after, slot);
+        if (moves) {
+            if (change.before)
+                m_sorted.erase(std::find(m_sorted.begin(), m_sorted.end(), change.id));
+            if (change.after) {
+                if (!change.before)
+                    row.seq = m_nextSeq++;
+                place = sortedPosition(change.id);
+                m_sorted.insert(m_sorted.begin() + *place, change.id);
+            }
+        }
+    }
+    // A row that comes or goes moves the places after it, and so does one that moved in the order.
+    if (!change.before || !change.after || place)
+        ++m_calcEpoch;
+    return place;
+}
+
 void ClientDataSet::storeEdit()
 {
     const RowId id = order()[m_pos];
     Row &row = m_rows[id];
-    for (const auto &a : m_aggregates) {
-        a->remove(storedValue(id, a->m_field->m_slot));
-        a->add(m_buffer[a->m_field->m_slot]);
-    }
-    const bool keyChanged =
-        m_indexField && storedValue(id, m_indexField->m_slot) != m_buffer[m_indexField->m_slot];
-    row.data = m_layout.pack(m_buffer);
-    row.calc.reset();
-    if (keyChanged) {
-        m_sorted.erase(m_sorted.begin() + m_pos);
-        m_pos = sortedPosition(id);
-        m_sorted.insert(m_sorted.begin() + m_pos, id);
-        ++m_calcEpoch;
-    }
+    const PackedRow before = std::exchange(row.data, m_layout.pack(m_buffer));
+    if (const std::optional<int> place = rowChanged({id, &before, &row.data}))
+        m_pos = *place;
 }
 
 void ClientDataSet::storeInsert()
 {
     const RowId id = newRow(m_layout.pack(m_buffer));
-    for (const auto &a : m_aggregates)
-        a->add(m_buffer[a->m_field->m_slot]);
     if (m_indexField) {
-        m_rows[id].seq = m_nextSeq++;
         m_natural.push_back(id);
-        m_pos = sortedPosition(id);
-        m_sorted.insert(m_sorted.begin() + m_pos, id);
     } else {
         if (m_insertPos > gapBegin())
             ++m_tail;
         m_natural.insert(m_natural.begin() + m_insertPos, id);
-        m_pos = m_insertPos;
     }
-    ++m_calcEpoch;
+    const std::optional<int> place = rowChanged({id, nullptr, &m_rows[id].data});
+    m_pos = place ? *place : m_insertPos;
 }
 
 // --- Navigation ------------------------------------------------------------------------------
@@ -568,13 +595,10 @@ void ClientDataSet::deleteRecord()
     if (wasEditing)
         endEditSession();
     const RowId id = order()[m_pos];
-    for (const auto &a : m_aggregates)
-        a->remove(storedValue(id, a->m_field->m_slot));
-    if (m_indexField)
-        m_natural.erase(m_natural.begin() + naturalPosition(id));
     if (m_pos >= gapBegin() + m_gap && !m_indexField && m_tail > 0)
         --m_tail;
-    order().erase(order().begin() + m_pos);
+    m_natural.erase(m_natural.begin() + (m_indexField ? naturalPosition(id) : m_pos));
+    rowChanged({id, &m_rows[id].data, nullptr});
     freeRow(id);
     // The row after the deleted one may not be read yet; after the last row of the list there is
     // none to read.
@@ -582,7 +606,6 @@ void ClientDataSet::deleteRecord()
         fetchUpTo(qint64(m_pos) + 1);
     m_pos = std::min(m_pos, placeCount() - 1);
     m_bof = m_eof = placeCount() == 0;
-    ++m_calcEpoch;
     setState(DataSetState::Browse);
     if (wasEditing)
         notifyState();

@@ -362,7 +362,7 @@ private:
     bool prefersReverse(qint64 position) const;
     QString keyOfData(const QList<QVariant> &data) const;
     // The current row of result as the values to store (m_scratch) and packed; the sums take it.
-    PackedRow rowOf(QueryResult &result) const;
+    PackedRow rowOf(QueryResult &result);
     void shiftPlaces(qint64 at, qint64 by);
     int placeCount() const { return int(order().size()); }
     // The view's row count and current row with the places as they stand (not counted first).
@@ -378,6 +378,15 @@ private:
     int naturalPosition(RowId id) const;
     void rebuildAggregates();
     void rebuildAggregate(Aggregate &aggregate) const;
+    // A stored row that comes (before is none), changes, or goes (after is none); kUnread for a
+    // row being read from the result, or read there a second time.
+    struct RowChange
+    {
+        RowId id;
+        const PackedRow *before;
+        const PackedRow *after;
+    };
+    std::optional<int> rowChanged(const RowChange &change);
     void storeEdit();
     void storeInsert();
 

@@ -126,16 +126,15 @@ QString ClientDataSet::keyOfData(const QList<QVariant> &data) const
     return keyText(m_keyFields, [&](const Field *f) { return data[f->m_slot]; });
 }
 
-PackedRow ClientDataSet::rowOf(QueryResult &result) const
+PackedRow ClientDataSet::rowOf(QueryResult &result)
 {
     m_scratch.resize(m_dataSlots);
     for (int slot = 0; slot < m_dataSlots; ++slot)
         m_scratch[slot] =
             m_resultFieldOfSlot[slot]->converted(result.value(m_resultColumnOfSlot[slot]), false);
-    for (const auto &a : m_aggregates)
-        if (a->m_field)
-            a->add(m_scratch[a->m_field->m_slot]);
-    return m_layout.pack(m_scratch);
+    PackedRow row = m_layout.pack(m_scratch);
+    rowChanged({kUnread, nullptr, &row});
+    return row;
 }
 
 // Places before `at` keep their numbers; the current row and a new row beyond it move by `by`.
@@ -152,9 +151,7 @@ void ClientDataSet::shiftPlaces(qint64 at, qint64 by)
 // the list is whole.
 void ClientDataSet::joinEndsAt(const PackedRow &rowReadTwice)
 {
-    for (const auto &a : m_aggregates)
-        if (a->m_field)
-            a->remove(m_layout.value(rowReadTwice, a->m_field->m_slot));
+    rowChanged({kUnread, &rowReadTwice, nullptr});
     joinEnds();
 }
 

@@ -22,7 +22,7 @@ ClientDataSet::ClientDataSet(const QString &name, QObject *parent) : QObject(par
     setObjectName(name);
     // Calculated values computed by other handlers are stale once a handler comes or goes.
     m_onCalcFields.setOnChange([this] {
-        ++m_calcEpoch;
+        placesMoved();
         m_bufferCalcValid = false;
     });
 }
@@ -68,65 +68,6 @@ void ClientDataSet::open()
     finishOpen();
 }
 
-void ClientDataSet::refresh()
-{
-    checkActive();
-    if (!m_provider)
-        throw DataSetError(
-            QStringLiteral("Data set %1 has no provider to refresh from").arg(quoted(objectName())));
-    checkBrowseMode();
-    std::vector<const Field *> keyFields;
-    for (const QString &name : m_keyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        keyFields.push_back(fieldByName(name.trimmed()));
-    call(m_beforeRefresh);
-    // In a list that keeps its order the rows next to the current record tell where it stood:
-    // they are read first (a packet at most on each side), so that the search in the new rows
-    // can stop at them.
-    const bool keptOrder = !keyFields.empty() && keyFields == m_keyFields && m_keepsOrder && !m_indexField;
-    if (keptOrder && m_pos >= 0) {
-        // (The last place of a list not read from its end may have rows after it.)
-        if (m_pos + 1 < placeCount() ? isUnread(m_pos + 1) : m_tail == 0)
-            fetchUpTo(qint64(m_pos) + 2);
-        if (m_pos > 0 && isUnread(m_pos - 1))
-            fetchUpTo(m_pos);
-    }
-    const int keep = m_pos;
-    const bool nearEnd = m_pos >= 0 && m_tail > 0 && m_pos >= gapBegin() + m_gap;
-    // The current record's key and those of the rows read around it, nearest first.
-    QString currentKey;
-    QStringList followers, preceders;
-    if (!keyFields.empty() && m_pos >= 0) {
-        const std::vector<RowId> &rows = order();
-        currentKey = keyOf(keyFields, rows[m_pos]);
-        for (int i = m_pos + 1; i < int(rows.size()); ++i)
-            if (rows[i] != kUnread)
-                followers.append(keyOf(keyFields, rows[i]));
-        for (int i = m_pos - 1; i >= 0; --i)
-            if (rows[i] != kUnread)
-                preceders.append(keyOf(keyFields, rows[i]));
-    }
-    std::unique_ptr<QueryResult> result = m_provider();
-    if (!result)
-        throw DataSetError(
-            QStringLiteral("The provider of data set %1 gave no result").arg(quoted(objectName())));
-    loadRows(std::move(result));
-    bool scrolled = false;
-    if (keyFields.empty()) {
-        fetchUpTo(qint64(keep) + 1);
-        m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
-    } else {
-        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd,
-                                     keptOrder && m_keepsOrder);
-        scrolled =
-            (keep >= 0) != (m_pos >= 0) || (m_pos >= 0 && keyOf(keyFields, order()[m_pos]) != currentKey);
-    }
-    m_bof = m_eof = placeCount() == 0;
-    notifyDataSetChanged();
-    if (scrolled)
-        call(m_afterScroll);
-    call(m_afterRefresh);
-}
-
 void ClientDataSet::installRows(std::vector<PackedRow> rows)
 {
     m_keepsOrder = false;
@@ -136,9 +77,7 @@ void ClientDataSet::installRows(std::vector<PackedRow> rows)
     m_natural.reserve(rows.size());
     for (auto &data : rows)
         m_natural.push_back(newRow(std::move(data)));
-    applyIndex();
-    rebuildAggregates();
-    ++m_calcEpoch;
+    allRowsChanged();
 }
 
 void ClientDataSet::dropRows()
@@ -254,8 +193,24 @@ std::optional<int> ClientDataSet::rowChanged(const RowChange &change)
     }
     // A row that comes or goes moves the places after it, and so does one that moved in the order.
     if (!change.before || !change.after || place)
-        ++m_calcEpoch;
+        placesMoved();
     return place;
+}
+
+// Every row came anew (opened, copied, reloaded): the sums and the order by a field are made
+// from them again.
+void ClientDataSet::allRowsChanged()
+{
+    applyIndex();
+    rebuildAggregates();
+    placesMoved();
+}
+
+// The rows' positions (or the handlers computing calculated values) changed: every row's
+// calculated values are computed again when next read.
+void ClientDataSet::placesMoved()
+{
+    ++m_calcEpoch;
 }
 
 void ClientDataSet::storeEdit()
@@ -495,14 +450,14 @@ void ClientDataSet::beginInsert(bool append)
     m_bufferCalcValid = false;
     m_modified = false;
     ++m_editSession;
-    ++m_calcEpoch;
+    placesMoved();
     setState(DataSetState::Insert);
     notifyState();
     try {
         call(m_onNewRecord);
     } catch (...) {
         endEditSession();
-        ++m_calcEpoch;
+        placesMoved();
         setState(DataSetState::Browse);
         notifyState();
         notifyDataSetChanged();
@@ -558,7 +513,7 @@ void ClientDataSet::cancel()
     const bool inserting = m_state == DataSetState::Insert;
     endEditSession();
     if (inserting)
-        ++m_calcEpoch;
+        placesMoved();
     m_bof = m_eof = !hasRows();
     setState(DataSetState::Browse);
     notifyState();

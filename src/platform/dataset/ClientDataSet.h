@@ -387,6 +387,8 @@ private:
         const PackedRow *after;
     };
     std::optional<int> rowChanged(const RowChange &change);
+    void allRowsChanged();
+    void placesMoved();
     void storeEdit();
     void storeInsert();
 

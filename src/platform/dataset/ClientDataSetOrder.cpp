@@ -156,7 +156,7 @@ void ClientDataSet::setIndexFieldNames(const QString &fieldName)
         applyIndex();
         if (hadRow)
             m_pos = int(std::find(order().begin(), order().end(), current) - order().begin());
-        ++m_calcEpoch;
+        placesMoved();
         notifyDataSetChanged();
     } else {
         m_indexFieldNames = fieldName;

@@ -1,5 +1,5 @@
 // The data set's rows from a result: reading in packets, from both ends, mapping the columns,
-// finding a record again after a refresh, copying another data set.
+// reading the rows again and finding the current record among them, copying another data set.
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/dataset/Aggregate.h"
@@ -144,7 +144,7 @@ void ClientDataSet::shiftPlaces(qint64 at, qint64 by)
         m_pos = int(m_pos + by);
     if (m_state == DataSetState::Insert && m_insertPos >= at)
         m_insertPos = int(m_insertPos + by);
-    ++m_calcEpoch;
+    placesMoved();
 }
 
 // The ends met at a row the other end had read already: this second reading leaves the sums, and
@@ -322,6 +322,65 @@ int ClientDataSet::recordCount() const
     if (m_gap == 0 && m_tail == 0)
         fetchUpTo(std::numeric_limits<qint64>::max());
     return int(order().size());
+}
+
+void ClientDataSet::refresh()
+{
+    checkActive();
+    if (!m_provider)
+        throw DataSetError(
+            QStringLiteral("Data set %1 has no provider to refresh from").arg(quoted(objectName())));
+    checkBrowseMode();
+    std::vector<const Field *> keyFields;
+    for (const QString &name : m_keyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keyFields.push_back(fieldByName(name.trimmed()));
+    call(m_beforeRefresh);
+    // In a list that keeps its order the rows next to the current record tell where it stood:
+    // they are read first (a packet at most on each side), so that the search in the new rows
+    // can stop at them.
+    const bool keptOrder = !keyFields.empty() && keyFields == m_keyFields && m_keepsOrder && !m_indexField;
+    if (keptOrder && m_pos >= 0) {
+        // (The last place of a list not read from its end may have rows after it.)
+        if (m_pos + 1 < placeCount() ? isUnread(m_pos + 1) : m_tail == 0)
+            fetchUpTo(qint64(m_pos) + 2);
+        if (m_pos > 0 && isUnread(m_pos - 1))
+            fetchUpTo(m_pos);
+    }
+    const int keep = m_pos;
+    const bool nearEnd = m_pos >= 0 && m_tail > 0 && m_pos >= gapBegin() + m_gap;
+    // The current record's key and those of the rows read around it, nearest first.
+    QString currentKey;
+    QStringList followers, preceders;
+    if (!keyFields.empty() && m_pos >= 0) {
+        const std::vector<RowId> &rows = order();
+        currentKey = keyOf(keyFields, rows[m_pos]);
+        for (int i = m_pos + 1; i < int(rows.size()); ++i)
+            if (rows[i] != kUnread)
+                followers.append(keyOf(keyFields, rows[i]));
+        for (int i = m_pos - 1; i >= 0; --i)
+            if (rows[i] != kUnread)
+                preceders.append(keyOf(keyFields, rows[i]));
+    }
+    std::unique_ptr<QueryResult> result = m_provider();
+    if (!result)
+        throw DataSetError(
+            QStringLiteral("The provider of data set %1 gave no result").arg(quoted(objectName())));
+    loadRows(std::move(result));
+    bool scrolled = false;
+    if (keyFields.empty()) {
+        fetchUpTo(qint64(keep) + 1);
+        m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
+    } else {
+        m_pos = positionAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd,
+                                     keptOrder && m_keepsOrder);
+        scrolled =
+            (keep >= 0) != (m_pos >= 0) || (m_pos >= 0 && keyOf(keyFields, order()[m_pos]) != currentKey);
+    }
+    m_bof = m_eof = placeCount() == 0;
+    notifyDataSetChanged();
+    if (scrolled)
+        call(m_afterScroll);
+    call(m_afterRefresh);
 }
 
 QString ClientDataSet::keyOf(const std::vector<const Field *> &keyFields, RowId id) const

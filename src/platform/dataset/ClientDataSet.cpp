@@ -476,11 +476,7 @@ void ClientDataSet::updateRecord()
     if (!isEditing())
         throw DataSetError(
             QStringLiteral("Data set %1 is not in edit or insert state").arg(quoted(objectName())));
-    if (m_disableCount > 0)
-        return;
-    for (DataSource *source : liveSources())
-        if (m_sources.contains(source))
-            source->updateData();
+    tellSources([](DataSource &source) { source.updateData(); });
 }
 
 void ClientDataSet::post()
@@ -597,11 +593,6 @@ void ClientDataSet::enableControls()
         notifyDataSetChanged();
 }
 
-QList<DataSource *> ClientDataSet::liveSources() const
-{
-    return m_sources;
-}
-
 void ClientDataSet::addSource(DataSource *source)
 {
     if (!m_sources.contains(source))
@@ -613,49 +604,41 @@ void ClientDataSet::removeSource(DataSource *source)
     m_sources.removeAll(source);
 }
 
-void ClientDataSet::notifyState()
+// Tells every data source, unless the controls are disabled (enabling them shows everything
+// again). A source that leaves while the others are told is not told.
+void ClientDataSet::tellSources(const std::function<void(DataSource &)> &tell)
 {
     if (m_disableCount > 0)
         return;
-    for (DataSource *source : liveSources())
+    const QList<DataSource *> sources = m_sources;
+    for (DataSource *source : sources)
         if (m_sources.contains(source))
-            source->sync();
+            tell(*source);
+}
+
+void ClientDataSet::notifyState()
+{
+    tellSources([](DataSource &source) { source.sync(); });
 }
 
 void ClientDataSet::notifyRecordChanged(Field *field)
 {
-    if (m_disableCount > 0)
-        return;
-    for (DataSource *source : liveSources())
-        if (m_sources.contains(source))
-            source->recordChanged(field);
+    tellSources([field](DataSource &source) { source.recordChanged(field); });
 }
 
 void ClientDataSet::notifyDataSetChanged()
 {
-    if (m_disableCount > 0)
-        return;
-    for (DataSource *source : liveSources())
-        if (m_sources.contains(source))
-            source->dataSetChanged();
+    tellSources([](DataSource &source) { source.dataSetChanged(); });
 }
 
 void ClientDataSet::notifyFieldDisplayChanged(Field *field)
 {
-    if (m_disableCount > 0)
-        return; // enabling the controls shows everything again
-    for (DataSource *source : liveSources())
-        if (m_sources.contains(source))
-            source->fieldDisplayChanged(field);
+    tellSources([field](DataSource &source) { source.fieldDisplayChanged(field); });
 }
 
 void ClientDataSet::notifyScrolled()
 {
-    if (m_disableCount > 0)
-        return;
-    for (DataSource *source : liveSources())
-        if (m_sources.contains(source))
-            source->scrolled();
+    tellSources([](DataSource &source) { source.scrolled(); });
 }
 
 } // namespace platform

@@ -415,7 +415,7 @@ private:
     void notifyDataSetChanged();
     void notifyScrolled();
     void notifyFieldDisplayChanged(Field *field);
-    QList<DataSource *> liveSources() const;
+    void tellSources(const std::function<void(DataSource &)> &tell);
     void addSource(DataSource *source);
     void removeSource(DataSource *source);
 

@@ -286,6 +286,10 @@ public:
     void setViewCurrentRow(int row);
 
 private:
+    // The class is implemented by concern: ClientDataSet.cpp holds the core (state, opening and
+    // closing, navigation, editing, the row-changed hook, notifications), ClientDataSetPackets.cpp
+    // the reading from a result (packets, both ends, refresh, copying), ClientDataSetOrder.cpp the
+    // orders and indexes, ClientDataSetFields.cpp the fields, values, calculated fields and sums.
     friend class Field;
     friend class Aggregate;
     friend class DataSource;

@@ -286,6 +286,10 @@ public:
     void setViewCurrentRow(int row);
 
 private:
+    // The class is implemented by concern: ClientDataSet.cpp holds the core (state, opening and
+    // closing, navigation, editing, the row-changed hook, notifications), ClientDataSetPackets.cpp
+    // the reading from a result (packets, both ends, refresh, copying), ClientDataSetOrder.cpp the
+    // orders and indexes, ClientDataSetFields.cpp the fields, values, calculated fields and sums.
     friend class Field;
     friend class Aggregate;
     friend class DataSource;
@@ -350,6 +354,7 @@ private:
     // when there are that many. Const because it only reads in what the data set already holds.
     // With a count, "rows" means the place rows - 1 is read (from the nearer end).
     bool fetchUpTo(qint64 rows) const;
+    qint64 withinEnd(qint64 rows) const;
     void readForward();
     void readBackward();
     void countRows() const;
@@ -361,7 +366,7 @@ private:
     bool prefersReverse(qint64 position) const;
     QString keyOfData(const QList<QVariant> &data) const;
     // The current row of result as the values to store (m_scratch) and packed; the sums take it.
-    PackedRow rowOf(QueryResult &result) const;
+    PackedRow rowOf(QueryResult &result);
     void shiftPlaces(qint64 at, qint64 by);
     int placeCount() const { return int(order().size()); }
     // The view's row count and current row with the places as they stand (not counted first).
@@ -377,6 +382,17 @@ private:
     int naturalPosition(RowId id) const;
     void rebuildAggregates();
     void rebuildAggregate(Aggregate &aggregate) const;
+    // A stored row that comes (before is none), changes, or goes (after is none); kUnread for a
+    // row being read from the result, or read there a second time.
+    struct RowChange
+    {
+        RowId id;
+        const PackedRow *before;
+        const PackedRow *after;
+    };
+    std::optional<int> rowChanged(const RowChange &change);
+    void allRowsChanged();
+    void placesMoved();
     void storeEdit();
     void storeInsert();
 
@@ -403,7 +419,7 @@ private:
     void notifyDataSetChanged();
     void notifyScrolled();
     void notifyFieldDisplayChanged(Field *field);
-    QList<DataSource *> liveSources() const;
+    void tellSources(const std::function<void(DataSource &)> &tell);
     void addSource(DataSource *source);
     void removeSource(DataSource *source);
 

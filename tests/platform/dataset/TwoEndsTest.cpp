@@ -152,6 +152,61 @@ TEST_F(TwoEnds, TheSeamIsCrossedBothWaysAndEveryRowIsThereOnce)
     EXPECT_EQ(ds.recordCount(), kRows);
 }
 
+// Moves that try to go past either end of a list read from both ends read nothing: the last place
+// holds the result's last row, and the first place its first.
+TEST_F(TwoEnds, AMovePastEitherEndReadsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        bool fromEnd; // standing on the last place, else on the first
+        int distance;
+    };
+    const Case cases[] = {
+        {"next from the last place", true, 1},
+        {"a longer move past the last place", true, 7},
+        {"prior from the first place", false, -1},
+        {"a longer move before the first place", false, -7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.close();
+        ds.open(std::make_unique<TableResult>(table, false, true));
+        if (c.fromEnd)
+            ds.last();
+        else
+            ds.first();
+        const QString at = id();
+        const int read = ds.fetchedRecordCount();
+        const int rowsRead = table.rowsRead;
+        EXPECT_EQ(ds.moveBy(c.distance), 0);
+        EXPECT_EQ(c.fromEnd ? ds.eof() : ds.bof(), true);
+        EXPECT_EQ(id(), at);
+        EXPECT_EQ(ds.fetchedRecordCount(), read);
+        EXPECT_EQ(table.rowsRead, rowsRead);
+        EXPECT_FALSE(ds.allRowsFetched());
+        EXPECT_EQ(ds.recNo(), c.fromEnd ? kRows : 1);
+    }
+    // A walk back from the end stops at the end again: next() on the last row, now that its
+    // neighbour was read, is eof without reading more.
+    ds.last();
+    ds.prior();
+    ds.next();
+    EXPECT_FALSE(ds.eof());
+    EXPECT_EQ(id(), idText(10));
+    const int rowsRead = table.rowsRead;
+    ds.next();
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(id(), idText(10));
+    EXPECT_EQ(table.rowsRead, rowsRead);
+    // A place asked for past the end is the last one, without reading the rows between the ends.
+    ds.first();
+    ds.setRecNo(kRows + 5);
+    EXPECT_EQ(id(), idText(10));
+    EXPECT_EQ(table.rowsRead, rowsRead);
+    EXPECT_LE(ds.fetchedRecordCount(), 2 * kPacket);
+}
+
 TEST_F(TwoEnds, ForwardMeetsTheEndRowsByKey)
 {
     ds.last();

@@ -364,22 +364,33 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value, Loca
         options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString keyText = value.toString();
     const QVariant key = asText ? QVariant() : f->converted(value, false);
-    // Rows not read yet are read a packet at a time, only as far as the search goes.
-    for (int i = 0; fetchUpTo(qint64(i) + 1); ++i) {
-        const QVariant v = viewValue(i, f);
-        bool match;
+    const auto matches = [&](int row) {
+        const QVariant v = viewValue(row, f);
         if (value.isNull())
-            match = v.isNull();
-        else if (asText)
-            match = options.testFlag(PartialKey) ? f->textOf(v).startsWith(keyText, cs)
-                                                 : f->textOf(v).compare(keyText, cs) == 0;
-        else
-            match = !v.isNull() && f->floatOf(v) == f->floatOf(key);
-        if (match) {
+            return v.isNull();
+        if (asText)
+            return options.testFlag(PartialKey) ? f->textOf(v).startsWith(keyText, cs)
+                                                : f->textOf(v).compare(keyText, cs) == 0;
+        return !v.isNull() && f->floatOf(v) == f->floatOf(key);
+    };
+    // A whole key names one row: where that row was read from the end already it is found there,
+    // without reading the rows between the ends.
+    const bool wholeKey = m_keyFields.size() == 1 && m_keyFields.front() == f && !value.isNull() &&
+                          !options.testFlag(PartialKey) && !options.testFlag(CaseInsensitive);
+    if (wholeKey && m_tail > 0 && !m_indexField) {
+        const qint64 places = qint64(m_natural.size());
+        for (qint64 place = places - m_tail; place < places; ++place)
+            if (matches(int(place))) {
+                moveTo(int(place), false, false);
+                return true;
+            }
+    }
+    // Rows not read yet are read a packet at a time, only as far as the search goes.
+    for (int i = 0; fetchUpTo(qint64(i) + 1); ++i)
+        if (matches(i)) {
             moveTo(i, false, false);
             return true;
         }
-    }
     return false;
 }
 

@@ -11,9 +11,10 @@
 // (last, a prior from there, a place nearer the end), a packet at a time. The two ends join where
 // they meet: a row read from both is one row, known by its key, so rows another workstation
 // added or removed meanwhile are placed or dropped there. Whatever needs every row still reads the
-// rest (an order by a field, a sum's value, copying, a locate until it finds the row, and
-// cancelUpdates while rows in the middle are unread). Seen from outside it holds every row of the
-// result; only fetchedRecordCount() and allRowsFetched() tell.
+// rest (an order by a field, a sum's value, copying, a locate until it finds the row unless a
+// whole key finds it among the rows read from the end, and cancelUpdates while rows in the middle
+// are unread). Seen from outside it holds every row of the result; only fetchedRecordCount() and
+// allRowsFetched() tell.
 //
 // Editing works on a copy of the current row (or on a new row): fields read and write that copy,
 // Post stores it, Cancel drops it. A handler that throws (Abort or any error) stops the operation

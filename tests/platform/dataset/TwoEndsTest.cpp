@@ -268,6 +268,24 @@ TEST_F(TwoEnds, LocateFindsARowOfTheUnreadMiddle)
     EXPECT_EQ(walk(), stored());
 }
 
+TEST_F(TwoEnds, ALocateByKeyOfARowReadFromTheEndReadsNothingMore)
+{
+    ds.last();
+    const int read = ds.fetchedRecordCount();
+    const int rowsRead = table.rowsRead;
+    // The third row from the end came with the last packet.
+    EXPECT_TRUE(ds.locate(QStringLiteral("ID"), idText(30)));
+    EXPECT_EQ(id(), idText(30));
+    EXPECT_EQ(ds.recNo(), kRows - 2);
+    EXPECT_EQ(table.rowsRead, rowsRead);
+    EXPECT_EQ(ds.fetchedRecordCount(), read);
+    EXPECT_FALSE(ds.allRowsFetched());
+    // A key between the ends is still found, from the front.
+    EXPECT_TRUE(ds.locate(QStringLiteral("ID"), idText(9000)));
+    EXPECT_EQ(ds.recNo(), kRows / 10 + 1);
+    EXPECT_EQ(walk(), stored());
+}
+
 TEST_F(TwoEnds, DeleteAndAppendAtTheEnd)
 {
     ds.last();

@@ -80,11 +80,12 @@ protected:
         QApplication::processEvents();
     }
 
-    // Once the single-pick dialog shows: an exact search of the field for text, typed into the
-    // dialog, and Enter in the grid on the first row found.
-    static void searchAndConfirm(const QString &fieldName, const QString &text)
+    enum class Match { Exact, Prefix };
+    // Once the single-pick dialog shows: a search of the field for text (for a prefix search the
+    // kind is clicked first), typed into the dialog, and Enter in the grid on the first row found.
+    static void searchAndConfirm(const QString &fieldName, const QString &text, Match match = Match::Exact)
     {
-        QTimer::singleShot(0, [fieldName, text] {
+        QTimer::singleShot(0, [fieldName, text, match] {
             auto *dialog = qobject_cast<dialogs::TFrmgetdata *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->activateWindow();
@@ -95,36 +96,12 @@ protected:
             auto *chooser = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
             chooser->setCurrentIndex(position);
             auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-            edit->setText(text);
-            QTest::keyClick(edit, Qt::Key_Return);
-            QTest::keyClick(chooser, Qt::Key_Return);
-            QTest::keyClick(dialog->grid(), Qt::Key_Return);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                dialog->reject();
+            if (match == Match::Prefix) {
+                auto *prefix = dialog->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_1"));
+                ASSERT_NE(prefix, nullptr);
+                QTest::mouseClick(prefix, Qt::LeftButton);
+                edit->setFocus();
             }
-        });
-    }
-
-    // Once the single-pick dialog shows: a prefix search of the field for text, the kind clicked
-    // and the text typed into the dialog, and Enter in the grid on the first row found.
-    static void prefixSearchAndConfirm(const QString &fieldName, const QString &text)
-    {
-        QTimer::singleShot(0, [fieldName, text] {
-            auto *dialog = qobject_cast<dialogs::TFrmgetdata *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            const int position =
-                dialog->findChild<QComboBox *>(QStringLiteral("ComboBox2"))->findText(fieldName);
-            ASSERT_GE(position, 0);
-            auto *chooser = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
-            chooser->setCurrentIndex(position);
-            auto *prefix = dialog->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_1"));
-            ASSERT_NE(prefix, nullptr);
-            QTest::mouseClick(prefix, Qt::LeftButton);
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-            edit->setFocus();
             edit->setText(text);
             QTest::keyClick(edit, Qt::Key_Return);
             QTest::keyClick(chooser, Qt::Key_Return);
@@ -196,7 +173,7 @@ TEST_F(BillFormLookupTest, FilterSearchByAPrefixInTheDialogListsTheBillsFoundNew
     const QStringList october = column(QStringLiteral("SELECT MASTERBILLID FROM INSTORAGEBK_MASTER WHERE "
                                                       "BILL_DATE STARTING WITH '2026/10' ORDER BY MASTERBILLID DESC"));
     ASSERT_GE(october.size(), 3);
-    prefixSearchAndConfirm(QStringLiteral("BILL_DATE"), QStringLiteral("2026/10"));
+    searchAndConfirm(QStringLiteral("BILL_DATE"), QStringLiteral("2026/10"), Match::Prefix);
     m_form->formLogic().N12Click();
     EXPECT_EQ(m_prompter.texts(), QStringList());
     const QString shown = headers().fieldByName(QStringLiteral("MASTERBILLID"))->asString();

@@ -71,22 +71,6 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
-// The demo database made through the server, so that the server's user owns it, and the demo's
-// settings files beside it.
-data::AttachParams serverDemo(const CompanionHost &host)
-{
-    suitedb::DemoBuilder::writeSettingsFiles(host.dir());
-    const data::AttachParams params =
-        testsupport::FirebirdServer::shared().params(host.filePath(suitedb::DemoBuilder::databaseFileName()));
-    data::Schema::create(params);
-    QFile demo(QStringLiteral(":/demo/demo.sql"));
-    if (!demo.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the demo data are not built in");
-    data::Attachment attachment = data::Attachment::open(params);
-    data::SchemaScript::run(attachment, QString::fromUtf8(demo.readAll()), QStringLiteral("demo.sql"));
-    return params;
-}
-
 // A picture of one window in shades of grey, a byte a pixel, row after row.
 struct WindowPicture
 {
@@ -299,7 +283,7 @@ TEST(CompanionsE2ETest, SavingTransfersReSavingAsksAndReplacesPrintingOpensOnePr
     ASSERT_FALSE(platform::RunningCopy::exists(QStringLiteral("TFormMorvane"))) << "a report program is open";
 
     CompanionHost host(data::AttachParams{}, QStringLiteral("e2e-companions"));
-    const data::AttachParams params = serverDemo(host);
+    const data::AttachParams params = companiontest::serverDemo(host);
     host.writeConnection(params);
     host.addProgram(QStringLiteral("Tallowick"));
     const QString morvane = host.addProgram(QStringLiteral("Morvane"));

@@ -35,29 +35,13 @@ void press(const QString &key)
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), key});
 }
 
-// The demo database made through the server, so that the form and the report program, two
-// processes, both open it; the demo's settings files beside it.
-data::AttachParams serverDemo(const companiontest::CompanionHost &host)
-{
-    suitedb::DemoBuilder::writeSettingsFiles(host.dir());
-    const data::AttachParams params =
-        testsupport::FirebirdServer::shared().params(host.filePath(suitedb::DemoBuilder::databaseFileName()));
-    data::Schema::create(params);
-    QFile demo(QStringLiteral(":/demo/demo.sql"));
-    if (!demo.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the demo data are not built in");
-    data::Attachment attachment = data::Attachment::open(params);
-    data::SchemaScript::run(attachment, QString::fromUtf8(demo.readAll()), QStringLiteral("demo.sql"));
-    return params;
-}
-
 TEST(PrintFocusE2ETest, TheKeyboardComesBackToTheFormWhenTheReportPreviewCloses)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs the X display of the test command";
     ASSERT_FALSE(platform::RunningCopy::exists(QStringLiteral("TFormMorvane"))) << "a report program is open";
     companiontest::CompanionHost host(data::AttachParams{}, QStringLiteral("e2e-print-focus"));
-    host.writeConnection(serverDemo(host));
+    host.writeConnection(companiontest::serverDemo(host));
     host.addProgram(QStringLiteral("Morvane"));
     platform::HostDirectory::setOverride(host.dir());
     struct Reset

@@ -3,7 +3,10 @@
 
 #include "DemoBuilder.h"
 #include "TestPaths.h"
+#include "FirebirdServer.h"
 #include "data/ConnectionConfig.h"
+#include "data/Schema.h"
+#include "data/SchemaScript.h"
 #include "platform/desktop/ProgramNames.h"
 
 #include <QDir>
@@ -93,6 +96,20 @@ QProcess *CompanionHost::start(const QString &baseName, const QStringList &args,
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(platform::ProgramNames::programFile(m_dir, baseName), args);
     return process;
+}
+
+data::AttachParams serverDemo(const CompanionHost &host)
+{
+    suitedb::DemoBuilder::writeSettingsFiles(host.dir());
+    const data::AttachParams params =
+        testsupport::FirebirdServer::shared().params(host.filePath(suitedb::DemoBuilder::databaseFileName()));
+    data::Schema::create(params);
+    QFile demo(QStringLiteral(":/demo/demo.sql"));
+    if (!demo.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the demo data are not built in");
+    data::Attachment attachment = data::Attachment::open(params);
+    data::SchemaScript::run(attachment, QString::fromUtf8(demo.readAll()), QStringLiteral("demo.sql"));
+    return params;
 }
 
 } // namespace companiontest

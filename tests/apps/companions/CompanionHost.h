@@ -45,4 +45,8 @@ private:
     QString m_dir;
 };
 
+// The demo database made through the test server (so that the server's user owns it and several
+// processes can open it), with the demo's settings files in the host directory.
+data::AttachParams serverDemo(const CompanionHost &host);
+
 } // namespace companiontest

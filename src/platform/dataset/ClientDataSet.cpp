@@ -618,27 +618,8 @@ void ClientDataSet::refresh()
     for (const QString &name : m_keyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         keyFields.push_back(fieldByName(name.trimmed()));
     call(m_beforeRefresh);
-    // In a list that keeps its order the rows next to the current record tell where it stood:
-    // they are read first, so that the search in the new rows can stop at them.
-    const bool keptOrder = !keyFields.empty() && keyFields == m_packets.keyFields() &&
-                           m_packets.keepsOrder() && !m_order.isSorted();
-    if (keptOrder && m_pos >= 0)
-        m_packets.readAroundCurrent();
+    const ResultReader::RecordMark mark = m_packets.markCurrent(keyFields);
     const int keep = m_pos;
-    const bool nearEnd = m_pos >= 0 && m_pos >= m_packets.tailBegin();
-    // The current record's key and those of the rows read around it, nearest first.
-    QString currentKey;
-    QStringList followers, preceders;
-    if (!keyFields.empty() && m_pos >= 0) {
-        const std::vector<RowId> &rows = m_order.rows();
-        currentKey = keyOf(keyFields, rows[m_pos]);
-        for (int i = m_pos + 1; i < int(rows.size()); ++i)
-            if (rows[i] != RowStore::kUnread)
-                followers.append(keyOf(keyFields, rows[i]));
-        for (int i = m_pos - 1; i >= 0; --i)
-            if (rows[i] != RowStore::kUnread)
-                preceders.append(keyOf(keyFields, rows[i]));
-    }
     std::unique_ptr<QueryResult> result = m_provider();
     if (!result)
         throw DataSetError(
@@ -649,10 +630,9 @@ void ClientDataSet::refresh()
         m_packets.readPlace(keep);
         m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     } else {
-        m_pos = m_packets.placeAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd,
-                                            keptOrder && m_packets.keepsOrder());
+        m_pos = m_packets.placeAfterRefresh(keyFields, mark);
         scrolled = (keep >= 0) != (m_pos >= 0) ||
-                   (m_pos >= 0 && keyOf(keyFields, m_order.rows()[m_pos]) != currentKey);
+                   (m_pos >= 0 && keyOf(keyFields, m_order.rows()[m_pos]) != mark.key);
     }
     m_bof = m_eof = placeCount() == 0;
     notifyDataSetChanged();
@@ -674,17 +654,9 @@ void ClientDataSet::copyFrom(const ClientDataSet &source)
         throw DataSetError(
             QStringLiteral("Data set %1 is closed and cannot be copied").arg(quoted(source.objectName())));
     // Take the rows first: the source may be reached from this data set's close handlers.
-    QList<QueryColumn> columns;
     QList<const Field *> templates;
-    for (const auto &f : source.m_fields.all()) {
-        if (f->isCalculated())
-            continue;
-        columns.append(QueryColumn{f->fieldName(), f->dataType(), f->size()});
-        templates.append(f.get());
-    }
+    const QList<QueryColumn> columns = source.m_fields.dataColumns(templates);
     source.m_packets.readAll();
-    // The source's data slotCount are its data fields in order, the columns here: its rows are
-    // these columns' values as they are.
     const RowLayout sourceLayout = source.m_fields.layout();
     std::vector<PackedRow> sourceRows;
     sourceRows.reserve(source.m_order.rows().size());
@@ -693,21 +665,7 @@ void ClientDataSet::copyFrom(const ClientDataSet &source)
 
     close();
     call(m_beforeOpen);
-    const std::vector<int> columnOfSlot = m_fields.bindColumns(columns, templates);
-    const std::vector<const Field *> fieldOfSlot = m_fields.fieldOfSlot();
-    const int slotCount = m_fields.dataSlots();
-    bool identical = int(columns.size()) == slotCount;
-    for (int s = 0; identical && s < slotCount; ++s)
-        identical = columnOfSlot[s] == s && fieldOfSlot[s]->dataType() == columns[s].type;
-    identical = identical && sourceLayout == m_fields.layout();
-    if (!identical) {
-        QList<QVariant> mapped(slotCount);
-        for (auto &row : sourceRows) {
-            for (int s = 0; s < slotCount; ++s)
-                mapped[s] = fieldOfSlot[s]->converted(sourceLayout.value(row, columnOfSlot[s]), false);
-            row = m_fields.layout().pack(mapped);
-        }
-    }
+    m_fields.bindCopy(columns, templates, sourceLayout, sourceRows);
     m_fields.bindAggregates();
     m_order.bind();
     installRows(std::move(sourceRows));

@@ -171,6 +171,38 @@ std::vector<int> FieldSet::findColumns(const QList<QueryColumn> &columns) const
     return columnOfSlot;
 }
 
+QList<QueryColumn> FieldSet::dataColumns(QList<const Field *> &templates) const
+{
+    QList<QueryColumn> columns;
+    for (const auto &f : m_fields) {
+        if (f->isCalculated())
+            continue;
+        columns.append(QueryColumn{f->fieldName(), f->dataType(), f->size()});
+        templates.append(f.get());
+    }
+    return columns;
+}
+
+// The source's data slots are its data fields in order, the columns here: its rows are these
+// columns' values as they are, and stay as they are where the layouts agree.
+void FieldSet::bindCopy(const QList<QueryColumn> &columns, const QList<const Field *> &templates,
+                        const RowLayout &sourceLayout, std::vector<PackedRow> &rows)
+{
+    const std::vector<int> columnOfSlot = bindColumns(columns, templates);
+    const std::vector<const Field *> fields = fieldOfSlot();
+    bool identical = int(columns.size()) == m_dataSlots;
+    for (int s = 0; identical && s < m_dataSlots; ++s)
+        identical = columnOfSlot[s] == s && fields[s]->dataType() == columns[s].type;
+    if (identical && sourceLayout == m_layout)
+        return;
+    QList<QVariant> mapped(m_dataSlots);
+    for (auto &row : rows) {
+        for (int s = 0; s < m_dataSlots; ++s)
+            mapped[s] = fields[s]->converted(sourceLayout.value(row, columnOfSlot[s]), false);
+        row = m_layout.pack(mapped);
+    }
+}
+
 // --- Sums ------------------------------------------------------------------------------------
 
 Aggregate *FieldSet::addAggregate(const QString &name, const QString &expression)

@@ -50,6 +50,12 @@ public:
     // see ClientDataSet::addField); returns the column each data slot reads. templates, when
     // given, are the fields of a copied data set, one per column.
     std::vector<int> bindColumns(const QList<QueryColumn> &columns, const QList<const Field *> &templates = {});
+    // The data fields as the columns of a copy, and the fields themselves (templates).
+    QList<QueryColumn> dataColumns(QList<const Field *> &templates) const;
+    // Binds the fields to a copied data set's columns (see bindColumns) and brings its rows, in
+    // the source's layout, into the layout here.
+    void bindCopy(const QList<QueryColumn> &columns, const QList<const Field *> &templates,
+                  const RowLayout &sourceLayout, std::vector<PackedRow> &rows);
     // The column each data slot reads, for fields already bound (an open data set).
     std::vector<int> findColumns(const QList<QueryColumn> &columns) const;
 

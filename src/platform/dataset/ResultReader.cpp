@@ -368,10 +368,34 @@ void ResultReader::readAroundCurrent()
         readPlace(pos - 1);
 }
 
-int ResultReader::placeAfterRefresh(const std::vector<const Field *> &keyFields, const QString &currentKey,
-                                    const QStringList &followers, const QStringList &preceders, bool nearEnd,
-                                    bool keptOrder)
+ResultReader::RecordMark ResultReader::markCurrent(const std::vector<const Field *> &keyFields)
 {
+    RecordMark mark;
+    mark.keptOrder = !keyFields.empty() && keyFields == m_keyFields && m_keepsOrder && !m_ds.m_order.isSorted();
+    const int &pos = m_ds.m_pos;
+    if (mark.keptOrder && pos >= 0)
+        readAroundCurrent();
+    mark.nearEnd = pos >= 0 && pos >= tailBegin();
+    if (keyFields.empty() || pos < 0)
+        return mark;
+    const std::vector<RowId> &rows = m_ds.m_order.rows();
+    mark.key = m_ds.keyOf(keyFields, rows[pos]);
+    for (int i = pos + 1; i < int(rows.size()); ++i)
+        if (rows[i] != RowStore::kUnread)
+            mark.followers.append(m_ds.keyOf(keyFields, rows[i]));
+    for (int i = pos - 1; i >= 0; --i)
+        if (rows[i] != RowStore::kUnread)
+            mark.preceders.append(m_ds.keyOf(keyFields, rows[i]));
+    return mark;
+}
+
+int ResultReader::placeAfterRefresh(const std::vector<const Field *> &keyFields, const RecordMark &mark)
+{
+    const QString &currentKey = mark.key;
+    const QStringList &followers = mark.followers;
+    const QStringList &preceders = mark.preceders;
+    // The order is kept when the new rows' result keeps it too.
+    const bool keptOrder = mark.keptOrder && m_keepsOrder;
     if (!readPlace(0))
         return -1;
     if (currentKey.isNull())
@@ -385,7 +409,7 @@ int ResultReader::placeAfterRefresh(const std::vector<const Field *> &keyFields,
     }
     const std::vector<RowId> &natural = m_ds.m_order.natural();
     // A record that was read from the end is looked for from the end, a packet at a time.
-    if (nearEnd && keyFields == m_keyFields && readEndFirst()) {
+    if (mark.nearEnd && keyFields == m_keyFields && readEndFirst()) {
         std::optional<qint64> nearestFollower; // counted from the end
         for (qint64 checked = 0; m_reverse;) {
             for (; checked < m_tail; ++checked) {

@@ -89,16 +89,24 @@ public:
     const std::vector<const Field *> &keyFields() const { return m_keyFields; }
     // The result keeps its order from one read to the next.
     bool keepsOrder() const { return m_keepsOrder; }
-    // Before a refresh in a list that keeps its order: reads the rows next to the current one
-    // (a packet at most on each side).
-    void readAroundCurrent();
-    // After a refresh: where the current record now stands (see ClientDataSet::refresh).
-    int placeAfterRefresh(const std::vector<const Field *> &keyFields, const QString &currentKey,
-                          const QStringList &followers, const QStringList &preceders, bool nearEnd,
-                          bool keptOrder);
+    // Where the current record stood before the rows are read anew: its key and those of the rows
+    // read after and before it, nearest first. In a list that keeps its order the rows next to it
+    // are read first (a packet at most on each side), so that the search in the new rows can
+    // stop at them.
+    struct RecordMark
+    {
+        QString key; // null: no current record
+        QStringList followers, preceders;
+        bool nearEnd = false;   // read from the end
+        bool keptOrder = false; // the list keeps its order, and the keys are its own
+    };
+    RecordMark markCurrent(const std::vector<const Field *> &keyFields);
+    // After the rows were read anew: where the marked record now stands (see ClientDataSet::refresh).
+    int placeAfterRefresh(const std::vector<const Field *> &keyFields, const RecordMark &mark);
 
 private:
     bool readUpTo(qint64 rows);
+    void readAroundCurrent();
     void readForward();
     void readBackward();
     void joinEnds();

@@ -72,7 +72,8 @@ void ClientDataSet::installRows(std::vector<PackedRow> rows)
 {
     m_keepsOrder = false;
     dropRows();
-    m_loaded = rows;
+    m_pieces.front().loaded = rows;
+    m_pieces.front().places = qint64(rows.size());
     m_rows.reserve(rows.size());
     m_natural.reserve(rows.size());
     for (auto &data : rows)
@@ -86,16 +87,10 @@ void ClientDataSet::dropRows()
     m_freeRows.clear();
     m_natural.clear();
     m_sorted.clear();
-    m_loaded.clear();
     m_nextSeq = 0;
-    m_gap = 0;
-    m_tail = 0;
+    m_runs.clear();
+    m_pieces.assign(1, Piece{});
     m_counted = false;
-    m_reverseAsked = false;
-    m_loadedTail.clear();
-    m_headKeys.clear();
-    m_headKeysLoaded = 0;
-    m_tailKeys.clear();
 }
 
 void ClientDataSet::finishOpen()
@@ -119,8 +114,6 @@ void ClientDataSet::close()
         return;
     call(m_beforeClose);
     endEditSession();
-    m_result.reset();
-    m_reverse.reset();
     dropRows();
     m_pos = -1;
     m_bof = m_eof = true;
@@ -227,9 +220,9 @@ void ClientDataSet::storeInsert()
     const RowId id = newRow(m_layout.pack(m_buffer));
     if (m_indexField) {
         m_natural.push_back(id);
+        placeAdded(qint64(m_natural.size()) - 1);
     } else {
-        if (m_insertPos > gapBegin())
-            ++m_tail;
+        placeAdded(m_insertPos);
         m_natural.insert(m_natural.begin() + m_insertPos, id);
     }
     const std::optional<int> place = rowChanged({id, nullptr, &m_rows[id].data});
@@ -282,7 +275,7 @@ void ClientDataSet::last()
     checkActive();
     checkBrowseMode();
     readEndFirst();
-    const int n = m_gap > 0 || m_tail > 0 ? placeCount() : recordCount();
+    const int n = onlyFrontRead() ? recordCount() : placeCount();
     if (n == 0)
         return;
     // The last place is read from the end of the result where it can be.
@@ -373,17 +366,25 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value, Loca
                                                 : f->textOf(v).compare(keyText, cs) == 0;
         return !v.isNull() && f->floatOf(v) == f->floatOf(key);
     };
-    // A whole key names one row: where that row was read from the end already it is found there,
-    // without reading the rows between the ends.
+    // A whole key names one row: where that row was read already it is found there; else a list
+    // ordered by its key alone is entered at the key, without reading the rows before it.
     const bool wholeKey = m_keyFields.size() == 1 && m_keyFields.front() == f && !value.isNull() &&
                           !options.testFlag(PartialKey) && !options.testFlag(CaseInsensitive);
-    if (wholeKey && m_tail > 0 && !m_indexField) {
-        const qint64 places = qint64(m_natural.size());
-        for (qint64 place = places - m_tail; place < places; ++place)
-            if (matches(int(place))) {
-                moveTo(int(place), false, false);
-                return true;
-            }
+    if (wholeKey && !m_runs.empty() && !m_indexField) {
+        for (int piece = 0; piece < int(m_pieces.size()); ++piece) {
+            const qint64 begin = pieceBegin(piece);
+            for (qint64 place = begin; place < begin + m_pieces[std::size_t(piece)].places; ++place)
+                if (matches(int(place))) {
+                    moveTo(int(place), false, false);
+                    return true;
+                }
+        }
+        if (const std::optional<qint64> place = enterAt(f->converted(value, false))) {
+            if (*place < 0 || !matches(int(*place)))
+                return false;
+            moveTo(int(*place), false, false);
+            return true;
+        }
     }
     // Rows not read yet are read a packet at a time, only as far as the search goes.
     for (int i = 0; fetchUpTo(qint64(i) + 1); ++i)
@@ -557,14 +558,14 @@ void ClientDataSet::deleteRecord()
     if (wasEditing)
         endEditSession();
     const RowId id = order()[m_pos];
-    if (m_pos >= gapBegin() + m_gap && !m_indexField && m_tail > 0)
-        --m_tail;
-    m_natural.erase(m_natural.begin() + (m_indexField ? naturalPosition(id) : m_pos));
+    const int natural = m_indexField ? naturalPosition(id) : m_pos;
+    placeRemoved(natural);
+    m_natural.erase(m_natural.begin() + natural);
     rowChanged({id, &m_rows[id].data, nullptr});
     freeRow(id);
     // The row after the deleted one may not be read yet; after the last row of the list there is
     // none to read.
-    if (m_pos < placeCount() || (m_gap == 0 && m_tail == 0))
+    if (m_pos < placeCount() || onlyFrontRead())
         fetchUpTo(qint64(m_pos) + 1);
     m_pos = std::min(m_pos, placeCount() - 1);
     m_bof = m_eof = placeCount() == 0;
@@ -581,11 +582,19 @@ void ClientDataSet::cancelUpdates()
     checkActive();
     cancel();
     // The rows as loaded are known once the rows between the two ends are read.
-    if (m_gap > 0 || m_tail > 0)
+    if (!onlyFrontRead())
         fetchAll();
     const int keep = m_pos;
-    std::vector<PackedRow> loaded = m_loaded;
+    std::vector<PackedRow> loaded = m_pieces.front().loaded;
+    // A list read from the front only goes on reading from where it stands.
+    std::vector<Run> runs = std::move(m_runs);
+    const bool counted = m_counted;
     installRows(std::move(loaded));
+    if (!runs.empty()) {
+        m_runs = std::move(runs);
+        m_pieces.emplace_back();
+        m_counted = counted;
+    }
     m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     m_bof = m_eof = placeCount() == 0;
     notifyDataSetChanged();

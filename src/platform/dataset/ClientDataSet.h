@@ -128,8 +128,8 @@ public:
     void setPacketRecords(int rows) { m_packetRecords = rows; }
     int packetRecords() const { return m_packetRecords; }
     // Stored rows read so far, without reading more.
-    int fetchedRecordCount() const { return int(order().size() - m_gap); }
-    bool allRowsFetched() const { return !m_result && !m_reverse; }
+    int fetchedRecordCount() const { return int(order().size() - unreadPlaces()); }
+    bool allRowsFetched() const { return m_runs.empty(); }
     // Reads the next packet from the front (from the end when only that is left; nothing when
     // all rows are read).
     void fetchMore();
@@ -356,15 +356,29 @@ private:
     // With a count, "rows" means the place rows - 1 is read (from the nearer end).
     bool fetchUpTo(qint64 rows) const;
     qint64 withinEnd(qint64 rows) const;
-    void readForward();
-    void readBackward();
+    void readForward(int run);
+    void readBackward(int run);
     void countRows() const;
-    void joinEnds();
-    void joinEndsAt(const PackedRow &rowReadTwice);
-    bool isUnread(qint64 position) const;
-    bool fillsGap() const;
-    qint64 gapBegin() const;
-    bool prefersReverse(qint64 position) const;
+    void joinAt(int run, const PackedRow *rowReadTwice = nullptr);
+    void joinAll();
+    bool isUnread(qint64 position) const { return runAt(position) >= 0; }
+    qint64 pieceBegin(int piece) const;
+    qint64 runBegin(int run) const { return pieceBegin(run) + m_pieces[std::size_t(run)].places; }
+    int runAt(qint64 position) const;  // -1 for a place read (or none)
+    int pieceAt(qint64 position) const; // the piece holding a place read
+    qint64 unreadPlaces() const;
+    // Rows read from the end that the rows read from the front have not met yet.
+    qint64 tailPlaces() const { return m_runs.empty() ? 0 : m_pieces.back().places; }
+    // Nothing known beyond the rows read from the front: no count, no rows read elsewhere.
+    bool onlyFrontRead() const;
+    bool prefersReverse(int run, qint64 position) const;
+    const QSet<QString> &keysOf(int piece) const;
+    // Enters a list ordered by its key alone at a key value: reads the first row whose key does
+    // not come before it, in its place. The place of that row (-1 when there is none), or nullopt
+    // when the result cannot be entered there.
+    std::optional<qint64> enterAt(const QVariant &key);
+    void placeAdded(qint64 position);
+    void placeRemoved(qint64 position);
     QString keyOfData(const QList<QVariant> &data) const;
     // The current row of result as the values to store (m_scratch) and packed; the sums take it.
     PackedRow rowOf(QueryResult &result);
@@ -409,6 +423,8 @@ private:
                              const QStringList &followers, const QStringList &preceders, bool nearEnd,
                              bool keptOrder);
     bool readEndFirst();
+    std::optional<qint64> positionInMiddleAfterRefresh(const QVariant &key, const QString &currentKey,
+                                                       const QStringList &followers);
     void moveTo(int position, bool bof, bool eof);
     void setState(DataSetState state);
     void endEditSession();
@@ -440,25 +456,40 @@ private:
     std::vector<RowId> m_natural; // loaded order with inserts and deletes
     std::vector<RowId> m_sorted;  // the order by m_indexField
     qint64 m_nextSeq = 0;
-    std::vector<PackedRow> m_loaded; // the change log's starting point, shared with the rows
 
-    // The result still holding rows not read, and how its columns map onto the data slots.
-    std::unique_ptr<QueryResult> m_result;
+    // How the result's columns map onto the data slots.
     std::vector<int> m_resultColumnOfSlot;
     std::vector<const Field *> m_resultFieldOfSlot;
     int m_packetRecords = -1;
-    // The same result read from its end, and the places: [0, gapBegin) read from the front, then
-    // m_gap counted places not read, then m_tail rows read from the end (or added after them).
-    std::unique_ptr<QueryResult> m_reverse;
-    qint64 m_gap = 0;
-    qint64 m_tail = 0;
+    // The places of the list are pieces of rows read and, between two pieces, runs of places not
+    // read yet: piece 0, run 0, piece 1, ... run n-1, piece n. Piece 0 is read from the front of
+    // the result, piece n from its end, the pieces between were entered at a key. Every row is
+    // read once there are no runs. Before the list is counted there is one run, whose places (0,
+    // or 2 once the end was read) stand for the rows between the ends.
+    struct Run
+    {
+        qint64 places = 0;
+        std::unique_ptr<QueryResult> front; // reads the rows after the piece before the run
+        std::unique_ptr<QueryResult> back;  // reads the rows before the piece after it, nearest first
+        bool backAsked = false;
+    };
+    struct Piece
+    {
+        qint64 places = 0;
+        std::vector<PackedRow> loaded;     // in their order, as read (the change log's starting point)
+        std::vector<PackedRow> loadedBack; // read backward into the piece's start, nearest first
+        QVariant entryKey;                 // a piece in the middle: the key it was entered at
+        // The keys of its rows, made when a reader first meets the piece, then kept up with the
+        // rows read into it.
+        QSet<QString> keys;
+        bool keysMade = false;
+        std::size_t keysOfLoaded = 0, keysOfLoadedBack = 0;
+    };
+    std::vector<Run> m_runs;
+    mutable std::vector<Piece> m_pieces{1};
     bool m_counted = false;
-    bool m_reverseAsked = false;
     bool m_keepsOrder = false; // the rows' result keeps its order from one read to the next
-    std::vector<PackedRow> m_loadedTail; // read from the end, last first
     mutable QList<QVariant> m_scratch;   // a row being read from a result
-    QSet<QString> m_headKeys, m_tailKeys;      // keys of each end while both are read
-    std::size_t m_headKeysLoaded = 0;          // rows of m_loaded whose keys are in m_headKeys
     std::vector<const Field *> m_keyFields;
     ReadProgress m_readProgress;
 

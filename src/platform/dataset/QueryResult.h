@@ -41,6 +41,15 @@ public:
     // whatever was added or removed meanwhile. A keyed refresh then looks for its record only as
     // far as the rows that stood around it.
     virtual bool keepsOrder() const { return false; }
+
+    // A result ordered by its key alone (keepsOrder) may also be entered in the middle, at a key
+    // value: how many rows come before the first row whose key does not come before `key` in the
+    // result's order (the place such a row takes), as the source counts them now;
+    virtual std::optional<qint64> rowsBefore(const QVariant &key) { return std::nullopt; }
+    // a new result of the rows from that row on, in this order;
+    virtual std::unique_ptr<QueryResult> startingAt(const QVariant &key) { return nullptr; }
+    // a new result of the rows that come before it, nearest first (the reverse order).
+    virtual std::unique_ptr<QueryResult> endingBefore(const QVariant &key) { return nullptr; }
 };
 
 } // namespace platform

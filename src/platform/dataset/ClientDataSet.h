@@ -107,9 +107,10 @@ public:
     // now stands. When it is gone, the first row that followed it before the refresh (in the order
     // then in use) and is still there becomes current, else the nearest of the rows before it that
     // is still there, else the first row. A record read from the end of the list is looked for
-    // from the end again; one of a piece entered at its key is entered at it again. Where the result keeps its order (QueryResult::keepsOrder), the rows
-    // next to the record are read before the refresh (a packet at most on each side) and the
-    // search stops at the first of them it meets; elsewhere, finding a record that is gone reads
+    // from the end again; one of a piece entered at its key is entered at it again. Where the
+    // result keeps its order (QueryResult::keepsOrder), the rows next to the record are read
+    // before the refresh (a packet at most on each side) and the search stops at the first of them
+    // it meets; elsewhere, finding a record that is gone reads
     // every row. When the current record is then another one than before (or there is none, or
     // there was none), AfterScroll runs, after the controls were told (BeforeScroll does not: the
     // old row is gone by then). Without key fields the row number is kept as far as the new rows

@@ -68,12 +68,12 @@ QString orderKey(const QString &sql, bool *descending)
 } // namespace
 
 ListResult::ListResult(BrowsingConnection &browsing, Statement &statement, Query query)
-    : StatementResult(statement), m_browsing(browsing), m_query(std::move(query))
+    : StatementResult(statement), m_browsing(browsing), m_query(std::move(query)), m_list(m_query)
 {
 }
 
 ListResult::ListResult(BrowsingConnection &browsing, std::unique_ptr<Statement> statement, Query query)
-    : StatementResult(std::move(statement)), m_browsing(browsing), m_query(std::move(query))
+    : StatementResult(std::move(statement)), m_browsing(browsing), m_query(std::move(query)), m_list(m_query)
 {
 }
 
@@ -191,23 +191,25 @@ std::unique_ptr<platform::QueryResult> ListResult::reversed()
 
 namespace data {
 
+// A result entered at a key answers for the whole list too: the key's condition is added to the
+// list's own query, not to the one this result runs.
 std::optional<ListResult::Query> ListResult::keyedQuery(const QVariant &key, bool before) const
 {
     if (!keepsOrder() || key.isNull())
         return std::nullopt;
     bool descending = false;
-    orderKey(m_query.sql, &descending);
+    orderKey(m_list.sql, &descending);
     // In a descending list the rows before a key are the greater ones.
     const QString op = before ? (descending ? QStringLiteral(">") : QStringLiteral("<"))
                               : (descending ? QStringLiteral("<=") : QStringLiteral(">="));
     // A parameter name of its own, so that a list entered twice (or a query that names its own
     // parameters so) keeps each value apart.
-    const QStringList taken = NamedParameters::parse(m_query.sql).names;
+    const QStringList taken = NamedParameters::parse(m_list.sql).names;
     QString parameter = QStringLiteral("LIST_KEY");
     for (int n = 2; taken.contains(parameter); ++n)
         parameter = QStringLiteral("LIST_KEY%1").arg(n);
-    Query keyed = m_query;
-    keyed.sql = keyedSql(m_query.sql, op, parameter);
+    Query keyed = m_list;
+    keyed.sql = keyedSql(m_list.sql, op, parameter);
     if (keyed.sql.isEmpty())
         return std::nullopt;
     keyed.binds.append({parameter, key});
@@ -222,7 +224,9 @@ std::unique_ptr<platform::QueryResult> ListResult::opened(Query query)
         std::unique_ptr<Statement> statement = m_browsing.prepare(query.sql);
         bindAll(*statement, query.binds);
         statement->open(m_browsing.readTransaction());
-        return std::make_unique<ListResult>(m_browsing, std::move(statement), std::move(query));
+        auto entered = std::make_unique<ListResult>(m_browsing, std::move(statement), std::move(query));
+        entered->m_list = m_list;
+        return entered;
     } catch (const FbError &) {
         return nullptr;
     }

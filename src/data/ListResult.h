@@ -65,7 +65,8 @@ private:
     std::optional<qint64> countOf(const Query &query);
 
     BrowsingConnection &m_browsing;
-    Query m_query;
+    Query m_query; // what this result runs
+    Query m_list;  // the list's own query: the same, or the one this result was entered from
 };
 
 } // namespace data

@@ -164,19 +164,25 @@ TEST_F(ListResultTest, TheThreeAnswersAgreeWithAWholeReadOfTheList)
     }
 }
 
-TEST_F(ListResultTest, AListEnteredInTheMiddleCanBeEnteredAgain)
+// A result entered at a key answers for the whole list, as the list itself does: the data set
+// enters a list again from whichever of its results is still reading.
+TEST_F(ListResultTest, AListEnteredInTheMiddleAnswersForTheWholeListAgain)
 {
     const ListCase &c = listCases().at(1); // descending, whole table
     std::unique_ptr<platform::QueryResult> from = open(c.query)->startingAt(key(150));
     ASSERT_TRUE(from);
-    EXPECT_EQ(from->rowsBefore(key(100)), 5); // K150 .. K110
+    EXPECT_EQ(from->rowsBefore(key(100)), 10); // K200 .. K110
+    EXPECT_EQ(from->rowsBefore(key(180)), 2);  // K200, K190: before the key it was entered at
     std::unique_ptr<platform::QueryResult> between = from->startingAt(key(100));
     ASSERT_TRUE(between);
     EXPECT_EQ(keysOf(*between), (QStringList{key(100), key(90), key(80), key(70), key(60), key(50),
                                              key(40), key(30), key(20), key(10)}));
-    std::unique_ptr<platform::QueryResult> back = from->endingBefore(key(100));
+    std::unique_ptr<platform::QueryResult> back = from->endingBefore(key(170));
     ASSERT_TRUE(back);
-    EXPECT_EQ(keysOf(*back), (QStringList{key(110), key(120), key(130), key(140), key(150)}));
+    EXPECT_EQ(keysOf(*back), (QStringList{key(180), key(190), key(200)}));
+    std::unique_ptr<platform::QueryResult> again = between->startingAt(key(160));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(keysOf(*again).first(2), (QStringList{key(160), key(150)}));
 }
 
 TEST_F(ListResultTest, OnlyAListOrderedByItsKeyAloneIsEnteredInTheMiddle)

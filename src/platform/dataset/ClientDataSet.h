@@ -371,7 +371,7 @@ private:
     bool isUnread(qint64 position) const { return runAt(position) >= 0; }
     qint64 pieceBegin(int piece) const;
     qint64 runBegin(int run) const { return pieceBegin(run) + m_pieces[std::size_t(run)].places; }
-    int runAt(qint64 position) const;  // -1 for a place read (or none)
+    int runAt(qint64 position) const;   // -1 for a place read (or none)
     int pieceAt(qint64 position) const; // the piece holding a place read
     qint64 unreadPlaces() const;
     // Rows read from the end that the rows read from the front have not met yet.
@@ -495,8 +495,8 @@ private:
     std::vector<Run> m_runs;
     mutable std::vector<Piece> m_pieces{1};
     bool m_counted = false;
-    bool m_keepsOrder = false; // the rows' result keeps its order from one read to the next
-    mutable QList<QVariant> m_scratch;   // a row being read from a result
+    bool m_keepsOrder = false;         // the rows' result keeps its order from one read to the next
+    mutable QList<QVariant> m_scratch; // a row being read from a result
     std::vector<const Field *> m_keyFields;
     ReadProgress m_readProgress;
 

@@ -531,8 +531,9 @@ void ClientDataSet::refresh()
         m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     } else {
         const std::optional<qint64> entered =
-            entryKey.isNull() || !m_keepsOrder ? std::nullopt
-                                               : positionInMiddleAfterRefresh(entryKey, currentKey, followers);
+            entryKey.isNull() || !m_keepsOrder
+                ? std::nullopt
+                : positionInMiddleAfterRefresh(entryKey, currentKey, followers);
         m_pos = entered ? int(*entered)
                         : positionAfterRefresh(keyFields, currentKey, followers, preceders, nearEnd,
                                                keptOrder && m_keepsOrder);
@@ -605,7 +606,8 @@ int ClientDataSet::positionAfterRefresh(const std::vector<const Field *> &keyFie
 // The place of a record that stood in a piece entered at its key: the list is entered at the
 // record's key again. Where the record is gone, the first row read there that followed it then
 // takes its place (else the row read there). nullopt when the list cannot be entered.
-std::optional<qint64> ClientDataSet::positionInMiddleAfterRefresh(const QVariant &key, const QString &currentKey,
+std::optional<qint64> ClientDataSet::positionInMiddleAfterRefresh(const QVariant &key,
+                                                                  const QString &currentKey,
                                                                   const QStringList &followers)
 {
     const std::optional<qint64> place = enterAt(key);

@@ -18,7 +18,8 @@ bool ErrorBoundary::run(Prompter &prompter, const std::function<void()> &action,
     return false;
 }
 
-bool ErrorBoundary::runProcedure(Prompter &prompter, const std::function<void()> &action, const QString &title)
+bool ErrorBoundary::runProcedure(Prompter &prompter, const std::function<void()> &action,
+                                 const QString &title)
 {
     try {
         return run(prompter, action, title);

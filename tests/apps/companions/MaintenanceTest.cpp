@@ -443,7 +443,8 @@ TEST_F(MaintenanceTest, NothingAWindowThrowsLeavesVantrelForTheCaller)
         });
         closer.start(20);
         std::optional<QString> code;
-        EXPECT_NO_THROW(code = platform::QLibraryCaller().callMaintenance(QStringLiteral(THROWING_MAINTENANCE_LIBRARY)))
+        EXPECT_NO_THROW(
+            code = platform::QLibraryCaller().callMaintenance(QStringLiteral(THROWING_MAINTENANCE_LIBRARY)))
             << c.throwing;
         closer.stop();
         EXPECT_EQ(code, std::optional<QString>(QString())) << c.throwing;

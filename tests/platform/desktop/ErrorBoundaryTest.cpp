@@ -81,7 +81,8 @@ TEST(ErrorBoundaryTest, AProcedureCalledThroughCLetsNothingLeave)
     for (const Ending &e : endings) {
         ScriptedPrompter prompter;
         bool completed = false;
-        EXPECT_NO_THROW(completed = ErrorBoundary::runProcedure(prompter, e.action, QStringLiteral("Caption")))
+        EXPECT_NO_THROW(completed =
+                            ErrorBoundary::runProcedure(prompter, e.action, QStringLiteral("Caption")))
             << e.name;
         EXPECT_EQ(completed, e.completed) << e.name;
         EXPECT_EQ(prompter.texts(), e.shown) << e.name;

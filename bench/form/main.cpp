@@ -71,8 +71,27 @@ bool wantedAt(const QString &base, long long bills)
     return wanted(base) || wanted(QStringLiteral("%1_%2").arg(base).arg(bills));
 }
 
+// Whether any measure of the per-store loop runs on the store of this size: a run naming only
+// the small stores' measures does not make the largest store.
+bool storeWanted(long long bills, bool largest)
+{
+    for (const char *base : {"period_query", "period_query_old", "jump_bill", "header_refresh", "form_rss"})
+        if (wantedAt(QString::fromLatin1(base), bills))
+            return true;
+    if (!largest)
+        return false;
+    for (const QString &name : g_only)
+        if (name == QLatin1String("header_edit") || name.startsWith(QLatin1String("product_dialog")) ||
+            name.startsWith(QLatin1String("post_line")))
+            return true;
+    return false;
+}
+
+// Each measure's runs; SUITE_BENCH_RUNS sets them for every measure (many runs for a profile).
 int repetitions(int full)
 {
+    if (const int runs = qEnvironmentVariableIntValue("SUITE_BENCH_RUNS"); runs > 0)
+        return runs;
     return g_tiny ? 1 : full;
 }
 
@@ -650,6 +669,8 @@ int run(const QString &program)
     filterSearches(dir);
     for (int i = 0; i < 3; ++i) {
         const long long bills = BenchStore::bills(i, g_tiny);
+        if (!storeWanted(bills, i == 2))
+            continue;
         const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
         if (i == 2)
             productDialog(store);

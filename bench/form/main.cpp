@@ -71,8 +71,27 @@ bool wantedAt(const QString &base, long long bills)
     return wanted(base) || wanted(QStringLiteral("%1_%2").arg(base).arg(bills));
 }
 
+// Whether any measure of the per-store loop runs on the store of this size: a run naming only
+// the small stores' measures does not make the largest store.
+bool storeWanted(long long bills, bool largest)
+{
+    for (const char *base : {"period_query", "period_query_old", "jump_bill", "header_refresh", "form_rss"})
+        if (wantedAt(QString::fromLatin1(base), bills))
+            return true;
+    if (!largest)
+        return false;
+    for (const QString &name : g_only)
+        if (name == QLatin1String("header_edit") || name.startsWith(QLatin1String("product_dialog")) ||
+            name.startsWith(QLatin1String("post_line")))
+            return true;
+    return false;
+}
+
+// Each measure's runs; SUITE_BENCH_RUNS sets them for every measure (many runs for a profile).
 int repetitions(int full)
 {
+    if (const int runs = qEnvironmentVariableIntValue("SUITE_BENCH_RUNS"); runs > 0)
+        return runs;
     return g_tiny ? 1 : full;
 }
 
@@ -331,6 +350,49 @@ void lastBills(const QString &dir)
             }
         }
         report(QStringLiteral("last_bill_%1").arg(bills), measured, floor);
+    }
+}
+
+// A bill far down the list picked from the search dialog (the move to it once the dialog is
+// closed) on a form just shown, at each size. The floor, on an attachment already made with its
+// statements prepared, reads that bill by its number and its lines: the same bill and lines on
+// screen, without the list around it.
+void pickedBills(const QString &dir)
+{
+    for (int i = 0; i < 3; ++i) {
+        const long long bills = BenchStore::bills(i, g_tiny);
+        if (!wantedAt(QStringLiteral("pick_bill"), bills))
+            continue;
+        const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
+        Host host(store);
+        Raw raw(store);
+        rawfb::Query &bill = raw.prepared(bill::BillCommands::billByNumberSql());
+        rawfb::Query &lines = raw.prepared(data::BillDataSets::linesOfBillSql());
+        bill.bind("MASTERBILLID", store.oldBillId.toStdString());
+        std::vector<double> measured, floor;
+        for (int r = -1; r < repetitions(7); ++r) {
+            int lineCount = 0;
+            const double f = timeMs([&] {
+                if (bill.fetch(raw.read(), 1) != 1)
+                    throw std::runtime_error("the raw read found no bill");
+                lines.bind("MASTERBILLID", store.oldBillId.toStdString());
+                lineCount = lines.fetch(raw.read());
+            });
+            Form form(host);
+            form.logic.FormShow();
+            form.checkQuiet("show");
+            bool found = false;
+            const double m = timeMs(
+                [&] { found = form.headers().locate(QStringLiteral("MASTERBILLID"), store.oldBillId); });
+            form.checkQuiet("pick");
+            if (!found || form.header("MASTERBILLID") != store.oldBillId || form.lines().recordCount() != lineCount)
+                throw std::runtime_error("the picked bill is not the one shown");
+            if (r >= 0) {
+                measured.push_back(m);
+                floor.push_back(f);
+            }
+        }
+        report(QStringLiteral("pick_bill_%1").arg(bills), measured, floor);
     }
 }
 
@@ -647,9 +709,12 @@ int run(const QString &program)
     }
     firstBills(dir);
     lastBills(dir);
+    pickedBills(dir);
     filterSearches(dir);
     for (int i = 0; i < 3; ++i) {
         const long long bills = BenchStore::bills(i, g_tiny);
+        if (!storeWanted(bills, i == 2))
+            continue;
         const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
         if (i == 2)
             productDialog(store);

@@ -285,11 +285,21 @@ void BaseDataFormLogic::SpeedButtonNClick()
 
 void BaseDataFormLogic::FormShow()
 {
+    checkBrowseRight();
+}
+
+void BaseDataFormLogic::checkBrowseRight()
+{
     if (GetPower(m_formName, QStringLiteral("S_BROWSE")) != 1)
         m_timer.start();
 }
 
 void BaseDataFormLogic::Timer1Timer()
+{
+    refuseBrowsing();
+}
+
+void BaseDataFormLogic::refuseBrowsing()
 {
     m_timer.stop();
     m_prompter.information(kNoBrowseRight);
@@ -312,6 +322,11 @@ QString BaseDataFormLogic::statusTextFor(platform::DataSetState state)
 }
 
 void BaseDataFormLogic::DataSource1StateChange()
+{
+    showStateText();
+}
+
+void BaseDataFormLogic::showStateText()
 {
     const QString text = statusTextFor(m_dataSource1.state());
     if (text.isEmpty() || text == m_statusText)

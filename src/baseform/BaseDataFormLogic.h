@@ -13,8 +13,10 @@
 //  - a handler that throws platform::Abort has already told the user; show nothing more. Other
 //    exceptions (database, file, data set errors) carry a message to show once.
 //
-// Descendants override the virtual click handlers, FormShow and DataSource1StateChange and call
-// the base first: a refused gate throws Abort, so the descendant's part does not run.
+// Descendants override the virtual click handlers, FormShow and DataSource1StateChange; each
+// override forwards to a method of the descendant that does the base's part first (the gate, the
+// browse-right check, the status text): a refused gate throws Abort, so the descendant's part
+// does not run.
 #pragma once
 
 #include "baseform/PowerTable.h"
@@ -135,11 +137,17 @@ signals:
 protected:
     // The gate: nothing when the form has the right, otherwise "權限不足...!" and Abort.
     void requireRight(const QString &rightName);
+    // The base show step: without the browse right, Timer1 is armed (once per showing).
+    void checkBrowseRight();
+    // The status text follows DataSource1's state.
+    void showStateText();
     // The data set action of a data button on DataSource1's data set.
     void runDataSetAction(Button button);
 
 private:
     void runClickHandler(Button button);
+    // Timer1's end: the timer stops, "權限不足" is shown, the form minimised and closed.
+    void refuseBrowsing();
 
     QString m_formName;
     QString m_hostDir;

@@ -182,7 +182,12 @@ DrovemarleFormLogic::~DrovemarleFormLogic()
 
 void DrovemarleFormLogic::FormShow()
 {
-    BaseDataFormLogic::FormShow();
+    runShowStep();
+}
+
+void DrovemarleFormLogic::runShowStep()
+{
+    checkBrowseRight();
     // Values of the settings files that cannot fit where they end are left out and named once.
     m_settingProblems.clear();
     showStepCaption();
@@ -319,6 +324,11 @@ void DrovemarleFormLogic::showStepBillIni()
 
 void DrovemarleFormLogic::FormClose()
 {
+    runCloseStep();
+}
+
+void DrovemarleFormLogic::runCloseStep()
+{
     // A form whose show step ended before the user's choices were read shows only defaults:
     // writing them would overwrite what the user had saved.
     if (!m_choicesShown) {
@@ -343,11 +353,21 @@ void DrovemarleFormLogic::FormClose()
 
 void DrovemarleFormLogic::SpeedButton1Click()
 {
+    gateAndSearchBills();
+}
+
+void DrovemarleFormLogic::gateAndSearchBills()
+{
     BaseDataFormLogic::SpeedButton1Click();
     m_queryCommands->searchByMaster();
 }
 
 void DrovemarleFormLogic::SpeedButton2Click()
+{
+    gateAndPrint();
+}
+
+void DrovemarleFormLogic::gateAndPrint()
 {
     BaseDataFormLogic::SpeedButton2Click();
     m_companions->print(componentName());
@@ -355,14 +375,19 @@ void DrovemarleFormLogic::SpeedButton2Click()
 
 void DrovemarleFormLogic::DataSource1StateChange()
 {
-    BaseDataFormLogic::DataSource1StateChange();
+    followHeaderState();
+}
+
+void DrovemarleFormLogic::followHeaderState()
+{
+    showStateText();
     const platform::DataSetState state = DataSource1().state();
     if (state == platform::DataSetState::Insert)
         emit focusRequested(QStringLiteral("MaskEdit1"));
     m_view.setBillCopyEnabled(state == platform::DataSetState::Browse);
 }
 
-// --- Commands that later work fills ---------------------------------------------------------------
+// --- Buttons, menus and the line grid -----------------------------------------------------------
 
 void DrovemarleFormLogic::SpeedButton3Click()
 {
@@ -386,12 +411,22 @@ void DrovemarleFormLogic::bsSkinButton1Click()
 
 void DrovemarleFormLogic::bsSkinButton2Click()
 {
+    copyBrowsedBill();
+}
+
+void DrovemarleFormLogic::copyBrowsedBill()
+{
     // The button is enabled only while browsing; a click reaching it otherwise does nothing.
     if (DataSource1().state() == platform::DataSetState::Browse)
         m_commands->copyBill();
 }
 
 void DrovemarleFormLogic::bsSkinDBDateEdit1Exit(const QDate &pickerDate)
+{
+    checkLeftBillDate(pickerDate);
+}
+
+void DrovemarleFormLogic::checkLeftBillDate(const QDate &pickerDate)
 {
     try {
         m_guards->checkNewBillDate(pickerDate);
@@ -405,12 +440,18 @@ void DrovemarleFormLogic::bsSkinDBEdit14ButtonClick()
 {
     m_headerRules->pickProject();
 }
+
 void DrovemarleFormLogic::supplierLabelDblClick()
 {
     m_companions->maintainSuppliers();
 }
 
 void DrovemarleFormLogic::Action1Execute(FocusedControl focus)
+{
+    maintainForFocus(focus);
+}
+
+void DrovemarleFormLogic::maintainForFocus(FocusedControl focus)
 {
     switch (focus) {
     case FocusedControl::SupplierCombo:
@@ -473,26 +514,22 @@ void DrovemarleFormLogic::historyProductClick()
 
 void DrovemarleFormLogic::monthItemClick(int month)
 {
-    m_settings.period = PeriodBrowsing::withMonth(m_settings.period, month);
-    PeriodBrowsing::periodQuery(*m_data, m_settings, m_view);
+    PeriodBrowsing::browse(*m_data, m_settings, m_view, PeriodBrowsing::withMonth(m_settings.period, month));
 }
 
 void DrovemarleFormLogic::thisMonthClick()
 {
-    m_settings.period = PeriodBrowsing::currentMonth(QDate::currentDate());
-    PeriodBrowsing::periodQuery(*m_data, m_settings, m_view);
+    PeriodBrowsing::browse(*m_data, m_settings, m_view, PeriodBrowsing::currentMonth(QDate::currentDate()));
 }
 
 void DrovemarleFormLogic::priorYearClick()
 {
-    m_settings.period = PeriodBrowsing::priorYear(m_settings.period);
-    PeriodBrowsing::periodQuery(*m_data, m_settings, m_view);
+    PeriodBrowsing::browse(*m_data, m_settings, m_view, PeriodBrowsing::priorYear(m_settings.period));
 }
 
 void DrovemarleFormLogic::nextYearClick()
 {
-    m_settings.period = PeriodBrowsing::nextYear(m_settings.period);
-    PeriodBrowsing::periodQuery(*m_data, m_settings, m_view);
+    PeriodBrowsing::browse(*m_data, m_settings, m_view, PeriodBrowsing::nextYear(m_settings.period));
 }
 
 void DrovemarleFormLogic::N8Click()
@@ -516,6 +553,11 @@ void DrovemarleFormLogic::N12Click()
 }
 
 void DrovemarleFormLogic::bsSkinDBGrid1EditButtonClick(const QString &fieldName)
+{
+    popUpCellMenu(fieldName);
+}
+
+void DrovemarleFormLogic::popUpCellMenu(const QString &fieldName)
 {
     switch (lines::LineGridInteraction::menuForField(fieldName)) {
     case lines::LineGridInteraction::Menu::ProductCode:
@@ -542,10 +584,9 @@ bool DrovemarleFormLogic::bsSkinDBGrid1KeyPress(QChar key, int gridColumn)
 
 void DrovemarleFormLogic::bsSkinDBGrid1MouseMove(const QString &currentField)
 {
-    // The hint on show goes first; a new one shows once the mouse rests.
-    m_view.setGridHint(QString());
-    m_view.setGridHint(m_lineGrid->hint(currentField));
+    m_view.showGridHint(m_lineGrid->hint(currentField));
 }
+
 void DrovemarleFormLogic::bandMouseMove()
 {
     m_companions->publishSupplier();

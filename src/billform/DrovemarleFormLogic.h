@@ -1,6 +1,8 @@
 // The bill form TFormDrovemarle without widgets: it owns the connections and the data sets of the
 // form, reads and writes the module's BillSettings, holds the view state, runs the show step and
 // the close step, and offers every command of the form's buttons and menus by its handler name.
+// Each handler forwards in one line to the method, here or in the class the work belongs to, that
+// says what it does.
 //
 // Life of a form, as the module drives it:
 //   DrovemarleFormLogic logic(hostDir, prompter);   // creation: Power.dat, connection, lookup lists
@@ -145,7 +147,7 @@ public:
     // (focusRequested("MaskEdit1")); "單據覆製" is enabled only while browsing.
     void DataSource1StateChange() override;
 
-    // --- Buttons of the header and footer (later work fills them) -------------------------------
+    // --- Buttons of the header and footer -------------------------------------------------------
     // "單號搜尋": the bill of the typed number, whatever its kind; the period list when none.
     void SpeedButton3Click();
     void SpeedButton4Click(); // "單據回傳確認": the send-check program
@@ -161,7 +163,7 @@ public:
     void supplierLabelDblClick();              // double click on "廠商編號": supplier maintenance
     void Action1Execute(FocusedControl focus); // Ctrl+F1: maintenance libraries
 
-    // --- Menus (later work fills them) ----------------------------------------------------------
+    // --- Menus ----------------------------------------------------------------------------------
     // bsSkinPopupMenu1 (line grid): "新增明細" (a new line before the current one), "刪除明細"
     // (after Yes, the current line goes), "取消編輯" (its pending changes are dropped).
     void N1Click();
@@ -188,7 +190,7 @@ public:
     void N10Click();
     void N12Click();
 
-    // --- Line grid (later work fills them) --------------------------------------------------------
+    // --- Line grid ------------------------------------------------------------------------------
     // The ellipsis of the current cell: TEMPPRODID asks for the product-code menu, V_UNIT captions
     // the unit menu from the line and asks for it (popupRequested).
     void bsSkinDBGrid1EditButtonClick(const QString &fieldName);
@@ -221,6 +223,15 @@ signals:
 
 private:
     void bindHandlers();
+    void runShowStep();
+    void runCloseStep();
+    void gateAndSearchBills();
+    void gateAndPrint();
+    void followHeaderState();
+    void copyBrowsedBill();
+    void checkLeftBillDate(const QDate &pickerDate);
+    void maintainForFocus(FocusedControl focus);
+    void popUpCellMenu(const QString &fieldName);
     void showStepCaption();
     void showStepPeriod();
     void showStepWarehouses();

@@ -166,6 +166,12 @@ void DrovemarleViewState::setGridHint(const QString &v)
     emit gridHintChanged(v);
 }
 
+void DrovemarleViewState::showGridHint(const QString &v)
+{
+    setGridHint(QString());
+    setGridHint(v);
+}
+
 void DrovemarleViewState::setReturnFindings(const lines::ReturnFindings &v)
 {
     if (m_returnFindings == v)

@@ -133,6 +133,9 @@ public:
     void setVoucherDate(const QString &v);
     void setUnitMenuCaptions(const QStringList &v);
     void setGridHint(const QString &v);
+    // A new grid hint for where the mouse is: the hint on show is withdrawn first, so that the new
+    // one (also the same text) shows once the mouse rests.
+    void showGridHint(const QString &v);
     void setSourceOrderItems(const QStringList &v);
     void setReturnFindings(const lines::ReturnFindings &v);
 

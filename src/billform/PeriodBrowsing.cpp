@@ -44,4 +44,11 @@ void PeriodBrowsing::periodQuery(data::BillDataSets &dataSets, const settings::B
     view.setPeriodText(settings.period);
 }
 
+void PeriodBrowsing::browse(data::BillDataSets &dataSets, settings::BillSettings &settings,
+                            DrovemarleViewState &view, const QString &period)
+{
+    settings.period = period;
+    periodQuery(dataSets, settings, view);
+}
+
 } // namespace billform

@@ -34,6 +34,9 @@ public:
     // with the layer's message; the list then stays closed.
     static void periodQuery(data::BillDataSets &dataSets, const settings::BillSettings &settings,
                             DrovemarleViewState &view);
+    // A month menu entry: settings.period becomes period, then the period query runs.
+    static void browse(data::BillDataSets &dataSets, settings::BillSettings &settings,
+                       DrovemarleViewState &view, const QString &period);
 };
 
 } // namespace billform

@@ -100,9 +100,17 @@ TEST_F(HeaderPacketsTest, TheListAnswersForEveryBillAndMovesLoadTheirLines)
     headers().last();
     EXPECT_EQ(current(), billId(1));
     EXPECT_EQ(headers().recordCount(), kBills);
-    EXPECT_TRUE(headers().allRowsFetched());
+    // The bill was entered at by its number and the last packet read from the end: the bills
+    // between them are read when reached.
+    EXPECT_LT(headers().fetchedRecordCount(), kBills);
     headers().first();
     EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 3);
+    QStringList bills;
+    for (; !headers().eof(); headers().next())
+        bills.append(current());
+    EXPECT_EQ(bills.size(), kBills);
+    EXPECT_EQ(bills.value(kBills - 120), billId(120));
+    EXPECT_TRUE(headers().allRowsFetched());
 }
 
 TEST_F(HeaderPacketsTest, ThePeriodListReadsInPacketsToo)
@@ -266,6 +274,68 @@ TEST_F(HeaderPacketsTest, TheLastBillIsReadFromTheEndAndTheEndsJoinByBillNumber)
     EXPECT_EQ(current(), billId(1));
     headers().prior();
     EXPECT_EQ(current(), billId(2));
+}
+
+// A bill of the unread middle (a search's pick) is reached by its number: the list is entered
+// there, the bills before it are not read, its lines are loaded, and moves on either side read the
+// bills next to it; bills another workstation adds or deletes meanwhile are in their places, and
+// a refresh enters the list at the bill again.
+TEST_F(HeaderPacketsTest, ABillOfTheUnreadMiddleIsReachedByItsNumber)
+{
+    const int packet = BillDataSets::headerPacketRecords();
+    otherStation(m_database,
+                 QStringLiteral("INSERT INTO INSTORAGEBK_SUB (MASTERBILLID, KEYINTIME, PROD_ID, AMT) "
+                                "VALUES (:M, '261201-100000 01', 'P9', 5)"),
+                 billId(75));
+    m_sets->openHeadersOfKind(kKind);
+    ASSERT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), billId(75)));
+    EXPECT_EQ(current(), billId(75));
+    EXPECT_EQ(headers().recNo(), kBills - 75 + 1);
+    EXPECT_EQ(headers().recordCount(), kBills);
+    EXPECT_LE(headers().fetchedRecordCount(), packet + 1);
+    EXPECT_TRUE(m_sets->storedVersions.isStored(billId(75)));
+    EXPECT_FALSE(m_sets->storedVersions.isStored(billId(120)));
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 1);
+    EXPECT_FALSE(headers().locate(QStringLiteral("MASTERBILLID"), billId(75) + QStringLiteral("5")));
+    EXPECT_EQ(current(), billId(75));
+
+    const QString added = billId(80) + QStringLiteral("5"); // between bills 80 and 81
+    otherStation(m_database,
+                 QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE) "
+                                "VALUES (:M, '總部', '2026/12/01')"),
+                 added);
+    for (int gone : {100, 76, 60}) // unread before it, the one just before it, unread after it
+        otherStation(m_database, QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"),
+                     billId(gone));
+    headers().prior();
+    EXPECT_EQ(current(), billId(77));
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 0);
+    headers().next();
+    headers().next();
+    EXPECT_EQ(current(), billId(74));
+    EXPECT_LE(headers().fetchedRecordCount(), 3 * packet + 1);
+
+    QStringList back;
+    for (headers().last(); !headers().bof(); headers().prior())
+        back.prepend(current());
+    // Whether a cursor opened before the insert sees the new bill is the engine's choice; if it
+    // does, it is in its place, once.
+    EXPECT_LE(back.count(added), 1);
+    const bool seen = back.removeAll(added) == 1;
+    QStringList expected;
+    for (int i = kBills; i >= 1; --i)
+        if (i != 100 && i != 76 && i != 60)
+            expected.append(billId(i));
+    EXPECT_EQ(back.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(headers().allRowsFetched());
+    EXPECT_EQ(headers().recordCount(), expected.size() + (seen ? 1 : 0));
+
+    ASSERT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), billId(75)));
+    headers().refresh();
+    EXPECT_EQ(current(), billId(75));
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 1);
+    EXPECT_LE(headers().fetchedRecordCount(), 2 * packet + 1);
+    EXPECT_EQ(headers().recNo(), kBills - 75 + 1 - 2 + 1); // 100 and 76 gone, the new bill in
 }
 
 // The count comes from the engine: the list knows its length and the last bill's place without

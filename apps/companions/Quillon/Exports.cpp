@@ -2,16 +2,13 @@
 // own process: Corvelle reads the supplier from FormQuillon.ini in the host directory, lists what
 // was bought from it, and returns when the clerk closes the window (WENTLOW.CDS written on 確定).
 #include "Common/CompanionDatabase.h"
+#include "Common/ui/ProcedureBoundary.h"
 #include "Quillon/PickFile.h"
 #include "Quillon/PurchaseHistory.h"
 #include "Quillon/ui/QuillonDialog.h"
-#include "data/ConnectionConfig.h"
-#include "data/FbError.h"
 #include "platform/desktop/HostDirectory.h"
-#include "platform/text/FileError.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace {
 
@@ -33,23 +30,9 @@ void showHistory()
     dialog.exec();
 }
 
-void warn(const QString &message)
-{
-    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("歷史商品"), message);
-}
-
 } // namespace
 
 extern "C" Q_DECL_EXPORT void Corvelle(void)
 {
-    // Nothing may leave through the C boundary; a failure is told to the clerk here.
-    try {
-        showHistory();
-    } catch (const data::FbError &e) {
-        warn(e.message());
-    } catch (const data::ConfigError &e) {
-        warn(e.message());
-    } catch (const std::exception &e) {
-        warn(QString::fromStdString(e.what()));
-    }
+    companions::runProcedure(QStringLiteral("歷史商品"), showHistory);
 }

@@ -78,6 +78,7 @@ void ClientDataSet::installRows(std::vector<PackedRow> rows)
     natural.reserve(rows.size());
     for (auto &data : rows)
         natural.push_back(m_store.add(std::move(data)));
+    m_packets.rowsInstalled(qint64(natural.size()));
     allRowsChanged();
 }
 
@@ -322,17 +323,24 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value, Loca
                                                 : f->textOf(v).compare(keyText, cs) == 0;
         return !v.isNull() && f->floatOf(v) == f->floatOf(key);
     };
-    // A whole key names one row: where that row was read from the end already it is found there,
-    // without reading the rows between the ends.
+    // A whole key names one row: where that row was read already it is found there; else a list
+    // ordered by its key alone is entered at the key, without reading the rows before it.
     const std::vector<const Field *> &keyFields = m_packets.keyFields();
     const bool wholeKey = keyFields.size() == 1 && keyFields.front() == f && !value.isNull() &&
                           !options.testFlag(PartialKey) && !options.testFlag(CaseInsensitive);
-    if (wholeKey && !m_order.isSorted())
-        for (qint64 place = m_packets.tailBegin(); place < placeCount(); ++place)
-            if (matches(int(place))) {
-                moveTo(int(place), false, false);
-                return true;
-            }
+    if (wholeKey && !m_order.isSorted() && !m_packets.allRead()) {
+        const qint64 found = m_packets.findRead([&](qint64 place) { return matches(int(place)); });
+        if (found >= 0) {
+            moveTo(int(found), false, false);
+            return true;
+        }
+        if (const std::optional<qint64> place = m_packets.enterAt(f->converted(value, false))) {
+            if (*place < 0 || !matches(int(*place)))
+                return false;
+            moveTo(int(*place), false, false);
+            return true;
+        }
+    }
     // Rows not read yet are read a packet at a time, only as far as the search goes.
     for (int i = 0; m_packets.readPlace(i); ++i)
         if (matches(i)) {

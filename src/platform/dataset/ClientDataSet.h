@@ -8,13 +8,17 @@
 // result can count its rows (QueryResult::rowCount), the rows not read yet hold their places:
 // recordCount and the positions of the rows are known without reading them, and when it can also
 // be read in reverse and the data set has key fields, the rows near the end are read from the end
-// (last, a prior from there, a place nearer the end), a packet at a time. The two ends join where
-// they meet: a row read from both is one row, known by its key, so rows another workstation
-// added or removed meanwhile are placed or dropped there. Whatever needs every row still reads the
-// rest (an order by a field, a sum's value, copying, a locate until it finds the row unless a
-// whole key finds it among the rows read from the end, and cancelUpdates while rows in the middle
-// are unread). Seen from outside it holds every row of the result; only fetchedRecordCount() and
-// allRowsFetched() tell.
+// (last, a prior from there, a place nearer the end), a packet at a time. A list ordered by its key
+// alone (QueryResult::keepsOrder) whose result can also be entered at a key (rowsBefore,
+// startingAt, endingBefore) is entered there by a locate of a whole key that is not among the rows
+// read: the row is read in its place, the rows after it are read on from there and the rows before
+// it from there back, nearest first. The pieces read join where they meet: a row read from both
+// sides is one row, known by its key, so rows another workstation added or removed meanwhile are
+// placed or dropped there (a row added just behind the first row of a piece, while that first row
+// is removed, is placed before the piece). Whatever needs every row still reads the rest (an order
+// by a field, a sum's value, copying, another locate until it finds the row, and cancelUpdates
+// while rows in the middle are unread). Seen from outside it holds every row of the result; only
+// fetchedRecordCount() and allRowsFetched() tell.
 //
 // Editing works on a copy of the current row (or on a new row): fields read and write that copy,
 // Post stores it, Cancel drops it. A handler that throws (Abort or any error) stops the operation
@@ -114,9 +118,10 @@ public:
     // now stands. When it is gone, the first row that followed it before the refresh (in the order
     // then in use) and is still there becomes current, else the nearest of the rows before it that
     // is still there, else the first row. A record read from the end of the list is looked for
-    // from the end again. Where the result keeps its order (QueryResult::keepsOrder), the rows
-    // next to the record are read before the refresh (a packet at most on each side) and the
-    // search stops at the first of them it meets; elsewhere, finding a record that is gone reads
+    // from the end again; one of a piece entered at its key is entered at it again. Where the
+    // result keeps its order (QueryResult::keepsOrder), the rows next to the record are read
+    // before the refresh (a packet at most on each side) and the search stops at the first of them
+    // it meets; elsewhere, finding a record that is gone reads
     // every row. When the current record is then another one than before (or there is none, or
     // there was none), AfterScroll runs, after the controls were told (BeforeScroll does not: the
     // old row is gone by then). Without key fields the row number is kept as far as the new rows
@@ -181,7 +186,9 @@ public:
     int recordCount() const;
     bool isEmpty() const { return !hasRows() && m_state != DataSetState::Insert; }
     // Moves to the first row, in the current order, whose field equals value (text fields compare
-    // texts, with the options); returns false and stays when there is none.
+    // texts, with the options); returns false and stays when there is none. A whole key (the one
+    // key field, no options) is looked for among the rows read, then where the list can be
+    // entered at it (see above); other searches read the rows in order as far as they go.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
 
     // --- Editing ------------------------------------------------------------------------------

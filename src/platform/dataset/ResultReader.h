@@ -2,11 +2,15 @@
 //
 // Holds the result while it has rows left (all are read at open, or a packet at a time), how its
 // columns map onto the data slots, and, where the result can be read in reverse and the data set
-// has key fields, the same result read from its end. The loaded order is then: the rows read from
-// the front, a gap of places not read, and the tail of rows read from the end (or posted after
-// them). The result's count (when it has one) makes the gap the rows not read yet; before it, two
-// places stand for them. The ends join where they meet: a row read from both is one row, known
-// by its key, so rows added or removed meanwhile elsewhere are placed or dropped there.
+// has key fields, the same result read from its end. The loaded order is then pieces of rows read
+// and, between two pieces, runs of places not read yet: the first piece read from the front, the
+// last from the end (or posted after it), and between them, in a list ordered by its key alone,
+// pieces entered at a key (a locate of a whole key). The result's count (when it has one) makes
+// each run the rows not read there; before it there is one run, and two places stand for its
+// rows once the end was read. A run is read from its start by the result that read the piece
+// before it and from its end by one that reads the rows before the piece after it, nearest first.
+// Pieces join where they meet: a row read from both sides is one row, known by its key, so rows
+// added or removed meanwhile elsewhere are placed or dropped there.
 //
 // The data set asks for a place to be readable (readPlace), for the count, for every row, for the
 // end first, or lets the result go; whatever is read enters the data set through its row-changed
@@ -53,6 +57,8 @@ public:
     // Lets go of the result and forgets the places (the data set drops its rows).
     void close();
     void clearPlaces();
+    // The rows just installed (opened, copied, their changes cancelled) are the first piece.
+    void rowsInstalled(qint64 rows);
 
     // Reads until the place is read (from the nearer end where the list is counted) or the result
     // ends; true when the place holds a row. While calculated fields are computed nothing is read.
@@ -71,12 +77,19 @@ public:
     // Lets go of the result without reading the rest (see ClientDataSet::abandonResult).
     void abandon();
 
-    bool allRead() const { return !m_result && !m_reverse; }
+    bool allRead() const { return m_runs.empty(); }
     // Places counted but not read.
-    qint64 unreadCount() const { return m_gap; }
-    bool isUnread(qint64 place) const;
-    // The places after those read from the front are known: counted, or read from the end.
-    bool placesKnown() const { return m_gap > 0 || m_tail > 0; }
+    qint64 unreadCount() const;
+    bool isUnread(qint64 place) const { return runAt(place) >= 0; }
+    // The places after those read from the front are known: counted, read from the end, or
+    // entered at a key.
+    bool placesKnown() const { return m_runs.size() > 1 || unreadCount() > 0 || tailPlaces() > 0; }
+    // Calls visit(place) for each place read, in order, until it returns true; that place, or -1.
+    qint64 findRead(const std::function<bool(qint64)> &visit) const;
+    // Enters a list ordered by its key alone at a key value: reads the first row whose key does
+    // not come before it, in its place. The place of that row (-1 when there is none), or nullopt
+    // when the list cannot be entered there.
+    std::optional<qint64> enterAt(const QVariant &key);
     // The first place of the rows read from the end (the number of places when there are none).
     qint64 tailBegin() const;
     // The place, or the last place where the place is beyond the rows read from the end.
@@ -99,21 +112,52 @@ public:
         QStringList followers, preceders;
         bool nearEnd = false;   // read from the end
         bool keptOrder = false; // the list keeps its order, and the keys are its own
+        QVariant entryKey;      // read in a piece entered at a key: its key value
     };
     RecordMark markCurrent(const std::vector<const Field *> &keyFields);
     // After the rows were read anew: where the marked record now stands (see ClientDataSet::refresh).
     int placeAfterRefresh(const std::vector<const Field *> &keyFields, const RecordMark &mark);
 
 private:
+    // Unread places between two pieces, and the results that read them.
+    struct Run
+    {
+        qint64 places = 0;
+        std::unique_ptr<QueryResult> front; // reads the rows after the piece before the run
+        std::unique_ptr<QueryResult> back;  // reads the rows before the piece after it, nearest first
+        bool backAsked = false;
+    };
+    // Rows read in one stretch of places (and rows posted among them). The first piece's rows as
+    // read are the row store's loaded rows (the change log's starting point); the others keep
+    // theirs until they join it.
+    struct Piece
+    {
+        qint64 places = 0;
+        std::vector<PackedRow> loaded;     // in their order, as read into the piece's end
+        std::vector<PackedRow> loadedBack; // read backward into the piece's start, nearest first
+        QVariant entryKey;                 // a piece in the middle: the key it was entered at
+        // The keys of its rows, made when a reader first meets the piece, then kept up with the
+        // rows read into it.
+        QSet<QString> keys;
+        bool keysMade = false;
+        std::size_t keysOfLoaded = 0, keysOfLoadedBack = 0;
+    };
+
     bool readUpTo(qint64 rows);
     void readAroundCurrent();
-    void readForward();
-    void readBackward();
-    void joinEnds();
-    void joinEndsAt(const PackedRow &rowReadTwice);
-    bool fillsGap() const;
-    qint64 gapBegin() const;
-    bool prefersReverse(qint64 place) const;
+    void readForward(int run);
+    void readBackward(int run);
+    void joinAt(int run, const PackedRow *rowReadTwice = nullptr);
+    void joinAll();
+    qint64 pieceBegin(int piece) const;
+    qint64 runBegin(int run) const { return pieceBegin(run) + m_pieces[std::size_t(run)].places; }
+    int runAt(qint64 place) const;   // -1 for a place read (or none)
+    int pieceAt(qint64 place) const; // the piece holding a place read
+    qint64 tailPlaces() const { return m_runs.empty() ? 0 : m_pieces.back().places; }
+    const std::vector<PackedRow> &loadedOf(int piece) const;
+    const QSet<QString> &keysOf(int piece);
+    bool prefersReverse(int run, qint64 place) const;
+    std::optional<qint64> placeInMiddleAfterRefresh(const RecordMark &mark);
     QString keyOfData(const QList<QVariant> &data) const;
     // The current row of result as the values to store (m_scratch) and packed; the sums take it.
     PackedRow rowOf(QueryResult &result);
@@ -121,23 +165,16 @@ private:
     qint64 placeCount() const;
 
     ClientDataSet &m_ds;
-    // The result still holding rows not read, and how its columns map onto the data slots.
-    std::unique_ptr<QueryResult> m_result;
+    // How the result's columns map onto the data slots.
     std::vector<int> m_columnOfSlot;
     std::vector<const Field *> m_fieldOfSlot;
     int m_packetRecords = -1;
-    // The same result read from its end; the places: [0, gapBegin) read from the front, then
-    // m_gap places not read, then m_tail rows read from the end (or added after them).
-    std::unique_ptr<QueryResult> m_reverse;
-    qint64 m_gap = 0;
-    qint64 m_tail = 0;
+    // Piece 0, run 0, piece 1, ... run n-1, piece n; no runs once every row is read.
+    std::vector<Run> m_runs;
+    std::vector<Piece> m_pieces{1};
     bool m_counted = false;
-    bool m_reverseAsked = false;
     bool m_keepsOrder = false;
-    std::vector<PackedRow> m_loadedTail; // read from the end, last first
-    QList<QVariant> m_scratch;           // a row being read from a result
-    QSet<QString> m_headKeys, m_tailKeys; // keys of each end while both are read
-    std::size_t m_headKeysLoaded = 0;     // loaded rows whose keys are in m_headKeys
+    QList<QVariant> m_scratch; // a row being read from a result
     std::vector<const Field *> m_keyFields;
     ReadProgress m_readProgress;
 };

@@ -18,6 +18,22 @@ bool ErrorBoundary::run(Prompter &prompter, const std::function<void()> &action,
     return false;
 }
 
+bool ErrorBoundary::runProcedure(Prompter &prompter, const std::function<void()> &action,
+                                 const QString &title)
+{
+    try {
+        return run(prompter, action, title);
+    } catch (...) {
+        prompter.warning(unexpectedErrorText(), title);
+    }
+    return false;
+}
+
+QString ErrorBoundary::unexpectedErrorText()
+{
+    return QStringLiteral("發生未預期的錯誤");
+}
+
 QString ErrorBoundary::messageOf(const std::exception &error)
 {
     return QString::fromUtf8(error.what());

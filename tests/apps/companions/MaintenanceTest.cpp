@@ -2,7 +2,7 @@
 // codes that would lead to two products), written with the columns the bill form reads, refused
 // with a message when its code is taken (also when another workstation takes it meanwhile); the
 // dialogs add and keep the created code; Vantrel and Ombrace through the library caller give the
-// code back to the caller.
+// code back to the caller, and nothing a window throws crosses them into the caller.
 #include "Common/RecordInsert.h"
 #include "CompanionHost.h"
 #include "Fennick/ProductStore.h"
@@ -14,6 +14,7 @@
 #include "data/FbError.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
+#include "platform/desktop/ErrorBoundary.h"
 #include "platform/desktop/HostDirectory.h"
 #include "platform/desktop/QLibraryCaller.h"
 #include "platform/ini/IniFile.h"
@@ -24,6 +25,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -410,6 +412,46 @@ TEST_F(MaintenanceTest, VantrelAndOmbraceGiveTheCreatedCodeToTheCaller)
               QStringLiteral("E007"));
     EXPECT_EQ(
         m_rows->value(QStringLiteral("SELECT COUNT(*) FROM PRODUCT WHERE PROD_ID = '30010101'")).toInt(), 1);
+}
+
+TEST_F(MaintenanceTest, NothingAWindowThrowsLeavesVantrelForTheCaller)
+{
+    // Abort is silent; what is no error type at all is shown as unexpected; either way the call
+    // returns to the caller with no code, and the library answers the next call.
+    struct ThrowCase
+    {
+        const char *throwing;
+        QStringList shown;
+    };
+    const ThrowCase cases[] = {
+        {"abort", {}},
+        {"int", {platform::ErrorBoundary::unexpectedErrorText()}},
+        {"nothing", {}},
+    };
+    companiontest::CompanionHost host(m_params);
+    platform::HostDirectory::setOverride(host.dir());
+    for (const ThrowCase &c : cases) {
+        qApp->setProperty("throwing", QLatin1String(c.throwing));
+        QStringList shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                EXPECT_EQ(box->windowTitle(), QStringLiteral("Throwing")) << c.throwing;
+                shown << box->text();
+                box->close();
+            }
+        });
+        closer.start(20);
+        std::optional<QString> code;
+        EXPECT_NO_THROW(
+            code = platform::QLibraryCaller().callMaintenance(QStringLiteral(THROWING_MAINTENANCE_LIBRARY)))
+            << c.throwing;
+        closer.stop();
+        EXPECT_EQ(code, std::optional<QString>(QString())) << c.throwing;
+        EXPECT_EQ(shown, c.shown) << c.throwing;
+    }
+    qApp->setProperty("throwing", QVariant());
+    platform::HostDirectory::setOverride(QString());
 }
 
 } // namespace

@@ -66,4 +66,29 @@ TEST(ErrorBoundaryTest, WhatIsNoErrorOfOursGoesOn)
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
+TEST(ErrorBoundaryTest, AProcedureCalledThroughCLetsNothingLeave)
+{
+    // Abort stays silent and an error of ours keeps its text; anything else, which would end the
+    // host if it crossed the C boundary, is shown as unexpected.
+    const Ending endings[] = {
+        {"completed", [] {}, true, {}},
+        {"Abort", [] { throw platform::Abort(); }, false, {}},
+        {"runtime error", [] { throw std::runtime_error("無法連線"); }, false, {QStringLiteral("無法連線")}},
+        {"int", [] { throw 42; }, false, {ErrorBoundary::unexpectedErrorText()}},
+        {"foreign class", [] { throw QString(QStringLiteral("not ours")); }, false,
+         {ErrorBoundary::unexpectedErrorText()}},
+    };
+    for (const Ending &e : endings) {
+        ScriptedPrompter prompter;
+        bool completed = false;
+        EXPECT_NO_THROW(completed =
+                            ErrorBoundary::runProcedure(prompter, e.action, QStringLiteral("Caption")))
+            << e.name;
+        EXPECT_EQ(completed, e.completed) << e.name;
+        EXPECT_EQ(prompter.texts(), e.shown) << e.name;
+        for (const ScriptedPrompter::Message &m : prompter.messages())
+            EXPECT_EQ(m.title, QStringLiteral("Caption")) << e.name;
+    }
+}
+
 } // namespace

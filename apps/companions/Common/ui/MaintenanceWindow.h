@@ -1,19 +1,16 @@
 // The one call of a maintenance library's window, shared by the supplier and product libraries:
 // Vantrel opens the host directory's database, shows the library's dialog modally and keeps the
 // code it added for Ombrace (UTF-8; empty when it added none). Nothing may leave through the C
-// boundary, so a failure is told to the clerk here, under the window's caption.
+// boundary, so a failure is told to the clerk here (ProcedureBoundary), under the window's caption.
 #pragma once
 
 #include "Common/CompanionDatabase.h"
 #include "Common/CompanionUser.h"
-#include "data/ConnectionConfig.h"
-#include "data/FbError.h"
+#include "Common/ui/ProcedureBoundary.h"
 #include "platform/desktop/HostDirectory.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QMessageBox>
-#include <exception>
 
 namespace companions {
 
@@ -22,22 +19,13 @@ namespace companions {
 template <typename Dialog> void runMaintenanceWindow(QByteArray &createdCode, const QString &caption)
 {
     createdCode.clear();
-    auto warn = [&caption](const QString &message) {
-        QMessageBox::warning(QApplication::activeWindow(), caption, message);
-    };
-    try {
+    runProcedure(caption, [&createdCode] {
         const QString hostDir = platform::HostDirectory::path();
         data::Attachment attachment = CompanionDatabase::open(hostDir);
         Dialog dialog(attachment, CompanionUser::userId(hostDir), QApplication::activeWindow());
         dialog.exec();
         createdCode = dialog.createdCode().toUtf8();
-    } catch (const data::FbError &e) {
-        warn(e.message());
-    } catch (const data::ConfigError &e) {
-        warn(e.message());
-    } catch (const std::exception &e) {
-        warn(QString::fromStdString(e.what()));
-    }
+    });
 }
 
 } // namespace companions

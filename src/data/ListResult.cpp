@@ -5,6 +5,7 @@
 #include "data/FbError.h"
 #include "data/Statement.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -12,13 +13,29 @@ namespace data {
 
 namespace {
 
-// Where the statement's own final clause of the word (ORDER BY, PLAN, WHERE, ...) begins, outside
-// parentheses and quotes; -1 when there is none.
+// The expression of a clause's words ("ORDER BY"), or of any of several ("UNION|HAVING"), as a
+// whole word each; made once per list of words.
+const QRegularExpression &clauseExpression(const QString &words)
+{
+    static thread_local QHash<QString, QRegularExpression> made;
+    auto it = made.constFind(words);
+    if (it == made.constEnd()) {
+        QStringList alternatives;
+        for (const QString &word : words.split(QLatin1Char('|')))
+            alternatives.append(
+                QRegularExpression::escape(word).replace(QStringLiteral("\\ "), QStringLiteral("\\s+")));
+        it = made.insert(
+            words, QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(alternatives.join(QLatin1Char('|'))),
+                                      QRegularExpression::CaseInsensitiveOption));
+    }
+    return *it;
+}
+
+// Where the statement's own final clause of the word (ORDER BY, PLAN, WHERE, ...; or the last of
+// several words "A|B") begins, outside parentheses and quotes; -1 when there is none.
 qsizetype finalClause(const QString &sql, const QString &word)
 {
-    QString pattern = QRegularExpression::escape(word);
-    pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
-    const QRegularExpression re(QStringLiteral("\\b%1\\b").arg(pattern), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression &re = clauseExpression(word);
     qsizetype found = -1;
     int depth = 0;
     for (qsizetype i = 0; i < sql.size(); ++i) {
@@ -122,10 +139,8 @@ QString ListResult::keyedSql(const QString &sql, const QString &op, const QStrin
     const QString key = orderKey(sql, &descending);
     if (key.isEmpty())
         return {};
-    for (const char *word : {"UNION", "GROUP BY", "HAVING", "FIRST", "SKIP", "ROWS", "FETCH", "OFFSET"}) {
-        if (finalClause(sql, QString::fromLatin1(word)) >= 0)
-            return {};
-    }
+    if (finalClause(sql, QStringLiteral("UNION|GROUP BY|HAVING|FIRST|SKIP|ROWS|FETCH|OFFSET")) >= 0)
+        return {};
     qsizetype end = finalClause(sql, QStringLiteral("ORDER BY"));
     const qsizetype plan = finalClause(sql, QStringLiteral("PLAN"));
     if (plan >= 0 && plan < end)
@@ -168,7 +183,8 @@ bool ListResult::keepsOrder() const
     if (!m_query.reversible)
         return false;
     const QString turned = reversedSql(m_query.sql);
-    return !turned.isEmpty() && !turned.mid(finalClause(turned, QStringLiteral("ORDER BY"))).contains(QLatin1Char(','));
+    return !turned.isEmpty() &&
+           !turned.mid(finalClause(turned, QStringLiteral("ORDER BY"))).contains(QLatin1Char(','));
 }
 
 std::unique_ptr<platform::QueryResult> ListResult::reversed()
@@ -220,8 +236,17 @@ std::unique_ptr<platform::QueryResult> ListResult::opened(Query query)
 {
     // A key the engine cannot compare with the list's key (a text that is no number, say) is an
     // answer the list does not have, like a statement it cannot prepare.
+    //
+    // The statement run is the query with a row limit it never reaches: told that the first rows
+    // are what counts, the engine walks an index of the key from the key on, as it does for the
+    // list itself. Without it, where the list's condition picks an index that also bounds the key
+    // but runs the other way (the kind-and-number index of the header list, for the bills after
+    // a key in ascending order), it fetches and sorts the whole side before the first row. The
+    // result's own query stays without the limit, so that it is counted, turned and entered again
+    // like any list.
     try {
-        std::unique_ptr<Statement> statement = m_browsing.prepare(query.sql);
+        std::unique_ptr<Statement> statement =
+            m_browsing.prepare(query.sql + QStringLiteral(" ROWS 9223372036854775807"));
         bindAll(*statement, query.binds);
         statement->open(m_browsing.readTransaction());
         auto entered = std::make_unique<ListResult>(m_browsing, std::move(statement), std::move(query));

@@ -42,7 +42,8 @@ public:
     // A reversible list ordered by one item (its key) keeps its order from one read to the next.
     bool keepsOrder() const override;
     // Only for a list that keeps its order; nullopt / nullptr for a null key or a statement the
-    // key's condition cannot be added to.
+    // key's condition cannot be added to. The list's key holds no null (a row with none would be
+    // on neither side of any key).
     std::optional<qint64> rowsBefore(const QVariant &key) override;
     std::unique_ptr<platform::QueryResult> startingAt(const QVariant &key) override;
     std::unique_ptr<platform::QueryResult> endingBefore(const QVariant &key) override;

@@ -1,12 +1,13 @@
 // A list entered in the middle by its key, on a real database: the place of a key and the rows on
 // either side of it agree with a whole read of the list, for ascending and descending lists,
 // filtered ones and ones with a plan of their own, and follow what another attachment commits.
+#include "data/ListResult.h"
+
 #include "TestDatabase.h"
 #include "TestPaths.h"
 #include "data/Attachment.h"
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
-#include "data/ListResult.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 
@@ -97,9 +98,13 @@ const QList<ListCase> &listCases()
 {
     static const QList<ListCase> cases{
         {"ascending, whole table", {QStringLiteral("SELECT ID, KIND FROM B ORDER BY ID"), {}, true}, false},
-        {"descending, whole table", {QStringLiteral("SELECT ID, KIND FROM B ORDER BY ID DESC"), {}, true}, true},
+        {"descending, whole table",
+         {QStringLiteral("SELECT ID, KIND FROM B ORDER BY ID DESC"), {}, true},
+         true},
         {"ascending, one kind",
-         {QStringLiteral("SELECT ID, KIND FROM B WHERE KIND = :KIND ORDER BY ID ASC"), {{QStringLiteral("KIND"), QStringLiteral("A")}}, true},
+         {QStringLiteral("SELECT ID, KIND FROM B WHERE KIND = :KIND ORDER BY ID ASC"),
+          {{QStringLiteral("KIND"), QStringLiteral("A")}},
+          true},
          false},
         // The list's own condition holds an OR: the key's condition must not bind to its last part.
         {"descending, one kind or none",
@@ -142,8 +147,8 @@ TEST_F(ListResultTest, TheThreeAnswersAgreeWithAWholeReadOfTheList)
             keys.append(key(n));
         for (const QString &k : keys) {
             SCOPED_TRACE(k.toStdString());
-            const auto before = std::count_if(all.begin(), all.end(),
-                                              [&](const QString &row) { return c.descending ? row > k : row < k; });
+            const auto before = std::count_if(
+                all.begin(), all.end(), [&](const QString &row) { return c.descending ? row > k : row < k; });
             std::unique_ptr<ListResult> list = open(c.query);
             EXPECT_EQ(list->rowsBefore(k), std::optional<qint64>(before));
 

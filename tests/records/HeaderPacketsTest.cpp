@@ -8,6 +8,7 @@
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
+#include "data/ListResult.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
 #include "data/Transaction.h"
@@ -623,4 +624,65 @@ TEST(FilteredHeadersSqlTest, TheSearchRunsInTheListsOrderUnlessItHasItsOwn)
                              "ORDER BY MASTERBILLID DESC"));
     const QString ordered = kDateLike + QStringLiteral(" ORDER BY BILL_DATE");
     EXPECT_EQ(BillDataSets::headersOfSearchSql(ordered), BillDataSets::withRecordVersion(ordered));
+}
+
+// The header list entered at a bill in its middle, on either side: the engine walks an index of
+// the bill number from that bill on, in the order asked for, rather than fetching and sorting one
+// side of the list first (which, with the statistics of a loaded store, it chooses for the newer
+// bills in ascending order unless told that the first rows are what counts). A month's list keeps
+// the plan it names.
+TEST_F(HeaderPacketsTest, TheHeaderListEnteredInTheMiddleWalksAnIndexFromTheBill)
+{
+    const QString middle = billId(kBills / 2);
+    {
+        // The selectivity of the indexes as a store's show it once they are rebuilt after a load.
+        Attachment db = Attachment::open(testsupport::embeddedParams(m_database));
+        for (const char *index : {"PK_INSTORAGEBK_MASTER", "IX_IBKMASTER_KIND_DATE", "IX_IBKMASTER_ID_DESC",
+                                  "IX_IBKMASTER_KIND_ID_DESC"})
+            db.executeImmediate(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(index)));
+        db.detach();
+    }
+    const struct
+    {
+        const char *name;
+        ListResult::Query query;
+        const char *planned; // the index the plans must name
+    } lists[] = {
+        {"the kind's list",
+         {BillDataSets::headersOfKindSql(), {{QStringLiteral("BILL_KIND"), kKind}}, true},
+         nullptr},
+        {"a month's list",
+         {BillDataSets::headersOfPeriodSql(),
+          {{QStringLiteral("BILL_KIND"), kKind}, {QStringLiteral("PERIOD"), QStringLiteral("2026/12")}},
+          true},
+         "IX_IBKMASTER_KIND_DATE"},
+    };
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.name);
+        std::unique_ptr<Statement> statement = m_browsing->prepare(list.query.sql);
+        for (const auto &[name, value] : list.query.binds)
+            statement->bind(name, value);
+        statement->open(m_browsing->readTransaction());
+        ListResult headerList(*m_browsing, std::move(statement), list.query);
+        const int month = list.planned ? 2 : 1; // the month's list holds every other bill
+        EXPECT_EQ(headerList.rowsBefore(middle), (kBills - kBills / 2) / month);
+        std::unique_ptr<platform::QueryResult> from = headerList.startingAt(middle);
+        std::unique_ptr<platform::QueryResult> newer = headerList.endingBefore(middle);
+        ASSERT_TRUE(from && newer);
+        for (platform::QueryResult *side : {from.get(), newer.get()}) {
+            const QString plan = dynamic_cast<ListResult &>(*side).statement().plan();
+            if (list.planned)
+                EXPECT_TRUE(plan.contains(QLatin1String(list.planned))) << plan.toStdString();
+            else
+                EXPECT_TRUE(plan.contains(QLatin1String(" ORDER ")) && !plan.contains(QLatin1String("SORT")))
+                    << plan.toStdString();
+        }
+        int id = 0;
+        while (id < from->columnCount() && from->column(id).name != QLatin1String("MASTERBILLID"))
+            ++id;
+        ASSERT_TRUE(from->next());
+        EXPECT_EQ(from->value(id).toString(), middle);
+        ASSERT_TRUE(newer->next());
+        EXPECT_EQ(newer->value(id).toString(), billId(kBills / 2 + month));
+    }
 }

@@ -66,8 +66,8 @@ bool ResultReader::readUpTo(qint64 rows)
             readForward();
         // A read of every row tells how far it got after each packet, and may be stopped there.
         if (m_readProgress && rows == std::numeric_limits<qint64>::max() && (m_result || m_reverse))
-            m_readProgress(placeCount() - m_gap, m_counted ? std::optional<qint64>(placeCount())
-                                                           : std::optional<qint64>());
+            m_readProgress(placeCount() - m_gap,
+                           m_counted ? std::optional<qint64>(placeCount()) : std::optional<qint64>());
     }
 }
 
@@ -371,7 +371,8 @@ void ResultReader::readAroundCurrent()
 ResultReader::RecordMark ResultReader::markCurrent(const std::vector<const Field *> &keyFields)
 {
     RecordMark mark;
-    mark.keptOrder = !keyFields.empty() && keyFields == m_keyFields && m_keepsOrder && !m_ds.m_order.isSorted();
+    mark.keptOrder =
+        !keyFields.empty() && keyFields == m_keyFields && m_keepsOrder && !m_ds.m_order.isSorted();
     const int &pos = m_ds.m_pos;
     if (mark.keptOrder && pos >= 0)
         readAroundCurrent();
@@ -462,8 +463,9 @@ void ResultReader::load(std::unique_ptr<QueryResult> owned)
     bindKeyFields();
     const int slotCount = fields.dataSlots();
     const RowLayout &layout = fields.layout();
-    const qint64 packet = m_packetRecords > 0 && !m_ds.m_order.isSorted() ? m_packetRecords
-                                                                           : std::numeric_limits<qint64>::max();
+    const qint64 packet = m_packetRecords > 0 && !m_ds.m_order.isSorted()
+                              ? m_packetRecords
+                              : std::numeric_limits<qint64>::max();
     std::vector<PackedRow> rows;
     bool ended = false;
     QList<QVariant> row(slotCount);

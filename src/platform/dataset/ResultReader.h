@@ -134,8 +134,8 @@ private:
     bool m_counted = false;
     bool m_reverseAsked = false;
     bool m_keepsOrder = false;
-    std::vector<PackedRow> m_loadedTail; // read from the end, last first
-    QList<QVariant> m_scratch;           // a row being read from a result
+    std::vector<PackedRow> m_loadedTail;  // read from the end, last first
+    QList<QVariant> m_scratch;            // a row being read from a result
     QSet<QString> m_headKeys, m_tailKeys; // keys of each end while both are read
     std::size_t m_headKeysLoaded = 0;     // loaded rows whose keys are in m_headKeys
     std::vector<const Field *> m_keyFields;

@@ -74,7 +74,6 @@ public:
     bool allRead() const { return !m_result && !m_reverse; }
     // Places counted but not read.
     qint64 unreadCount() const { return m_gap; }
-    bool isUnread(qint64 place) const;
     // The places after those read from the front are known: counted, or read from the end.
     bool placesKnown() const { return m_gap > 0 || m_tail > 0; }
     // The first place of the rows read from the end (the number of places when there are none).
@@ -87,8 +86,6 @@ public:
 
     // The key fields that tell the rows of the two ends apart (none: read from the front only).
     const std::vector<const Field *> &keyFields() const { return m_keyFields; }
-    // The result keeps its order from one read to the next.
-    bool keepsOrder() const { return m_keepsOrder; }
     // Where the current record stood before the rows are read anew: its key and those of the rows
     // read after and before it, nearest first. In a list that keeps its order the rows next to it
     // are read first (a packet at most on each side), so that the search in the new rows can
@@ -106,6 +103,7 @@ public:
 
 private:
     bool readUpTo(qint64 rows);
+    bool isUnread(qint64 place) const;
     void readAroundCurrent();
     void readForward();
     void readBackward();
@@ -133,7 +131,7 @@ private:
     qint64 m_tail = 0;
     bool m_counted = false;
     bool m_reverseAsked = false;
-    bool m_keepsOrder = false;
+    bool m_keepsOrder = false; // the result keeps its order from one read to the next
     std::vector<PackedRow> m_loadedTail;  // read from the end, last first
     QList<QVariant> m_scratch;            // a row being read from a result
     QSet<QString> m_headKeys, m_tailKeys; // keys of each end while both are read

@@ -10,7 +10,6 @@
 #include "platform/dataset/QueryResult.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace platform {
@@ -734,7 +733,8 @@ QVariant ClientDataSet::viewValue(int row, const Field *field) const
         return m_fields.bufferCalcValues(row, m_buffer)[field->m_slot];
     }
     const RowId id = m_order.rows()[storedPositionOfView(row)];
-    return field->isCalculated() ? m_fields.calcValues(row, id)[field->m_slot] : storedValue(id, field->m_slot);
+    return field->isCalculated() ? m_fields.calcValues(row, id)[field->m_slot]
+                                 : storedValue(id, field->m_slot);
 }
 
 QVariant ClientDataSet::currentValue(const Field *field) const

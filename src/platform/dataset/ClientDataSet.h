@@ -36,7 +36,6 @@
 #include <QFlags>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -78,7 +77,10 @@ public:
     // fails the open with "Field 'X' not found". Without persistent data fields, one field is
     // made per column, in column order (keeping label, format and handler of a same-named field
     // of the previous open), followed by the persistent calculated fields.
-    Field *addField(const QString &name, FieldType type, int size = 0) { return m_fields.add(name, type, size, false); }
+    Field *addField(const QString &name, FieldType type, int size = 0)
+    {
+        return m_fields.add(name, type, size, false);
+    }
     // A calculated field: not stored, set by the OnCalcFields handler for each row.
     Field *addCalculatedField(const QString &name, FieldType type, int size = 0)
     {

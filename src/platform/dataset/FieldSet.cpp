@@ -29,8 +29,8 @@ Field *FieldSet::add(const QString &name, FieldType type, int size, bool calcula
     if (name.isEmpty())
         throw DataSetError(QStringLiteral("A field needs a name"));
     if (find(name))
-        throw DataSetError(
-            QStringLiteral("Data set %1 already has a field %2").arg(quoted(m_ds.objectName()), quoted(name)));
+        throw DataSetError(QStringLiteral("Data set %1 already has a field %2")
+                               .arg(quoted(m_ds.objectName()), quoted(name)));
     m_fields.push_back(std::unique_ptr<Field>(new Field(&m_ds, name, type, size, calculated, true)));
     renumber();
     return m_fields.back().get();
@@ -98,7 +98,8 @@ void FieldSet::renumber()
     m_layout = RowLayout(types);
 }
 
-std::vector<int> FieldSet::bindColumns(const QList<QueryColumn> &columns, const QList<const Field *> &templates)
+std::vector<int> FieldSet::bindColumns(const QList<QueryColumn> &columns,
+                                       const QList<const Field *> &templates)
 {
     // Names compare without regard to case; the engine's names are those of the fields as a rule,
     // so an exact match is looked for first (a list's every open matches every field).

@@ -49,7 +49,8 @@ public:
     // Makes the data fields match the columns (persistent fields stay, else one field per column,
     // see ClientDataSet::addField); returns the column each data slot reads. templates, when
     // given, are the fields of a copied data set, one per column.
-    std::vector<int> bindColumns(const QList<QueryColumn> &columns, const QList<const Field *> &templates = {});
+    std::vector<int> bindColumns(const QList<QueryColumn> &columns,
+                                 const QList<const Field *> &templates = {});
     // The data fields as the columns of a copy, and the fields themselves (templates).
     QList<QueryColumn> dataColumns(QList<const Field *> &templates) const;
     // Binds the fields to a copied data set's columns (see bindColumns) and brings its rows, in

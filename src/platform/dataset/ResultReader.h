@@ -100,8 +100,6 @@ public:
 
     // The key fields that tell the rows of the two ends apart (none: read from the front only).
     const std::vector<const Field *> &keyFields() const { return m_keyFields; }
-    // The result keeps its order from one read to the next.
-    bool keepsOrder() const { return m_keepsOrder; }
     // Where the current record stood before the rows are read anew: its key and those of the rows
     // read after and before it, nearest first. In a list that keeps its order the rows next to it
     // are read first (a packet at most on each side), so that the search in the new rows can
@@ -173,7 +171,7 @@ private:
     std::vector<Run> m_runs;
     std::vector<Piece> m_pieces{1};
     bool m_counted = false;
-    bool m_keepsOrder = false;
+    bool m_keepsOrder = false; // the result keeps its order from one read to the next
     QList<QVariant> m_scratch; // a row being read from a result
     std::vector<const Field *> m_keyFields;
     ReadProgress m_readProgress;

@@ -68,7 +68,7 @@ private:
     QList<QPair<QString, QString>> m_defs; // name, field
     QString m_indexName;
     QString m_fieldNames;
-    Field *m_field = nullptr; // bound while open
+    Field *m_field = nullptr;     // bound while open
     std::vector<RowId> m_natural; // loaded order with inserts and deletes
     std::vector<RowId> m_sorted;  // the order by m_field
 };

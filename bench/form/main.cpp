@@ -353,6 +353,49 @@ void lastBills(const QString &dir)
     }
 }
 
+// A bill far down the list picked from the search dialog (the move to it once the dialog is
+// closed) on a form just shown, at each size. The floor, on an attachment already made with its
+// statements prepared, reads that bill by its number and its lines: the same bill and lines on
+// screen, without the list around it.
+void pickedBills(const QString &dir)
+{
+    for (int i = 0; i < 3; ++i) {
+        const long long bills = BenchStore::bills(i, g_tiny);
+        if (!wantedAt(QStringLiteral("pick_bill"), bills))
+            continue;
+        const Store store = BenchStore::prepare({bills, i == 2}, g_tiny, dir);
+        Host host(store);
+        Raw raw(store);
+        rawfb::Query &bill = raw.prepared(bill::BillCommands::billByNumberSql());
+        rawfb::Query &lines = raw.prepared(data::BillDataSets::linesOfBillSql());
+        bill.bind("MASTERBILLID", store.oldBillId.toStdString());
+        std::vector<double> measured, floor;
+        for (int r = -1; r < repetitions(7); ++r) {
+            int lineCount = 0;
+            const double f = timeMs([&] {
+                if (bill.fetch(raw.read(), 1) != 1)
+                    throw std::runtime_error("the raw read found no bill");
+                lines.bind("MASTERBILLID", store.oldBillId.toStdString());
+                lineCount = lines.fetch(raw.read());
+            });
+            Form form(host);
+            form.logic.FormShow();
+            form.checkQuiet("show");
+            bool found = false;
+            const double m = timeMs(
+                [&] { found = form.headers().locate(QStringLiteral("MASTERBILLID"), store.oldBillId); });
+            form.checkQuiet("pick");
+            if (!found || form.header("MASTERBILLID") != store.oldBillId || form.lines().recordCount() != lineCount)
+                throw std::runtime_error("the picked bill is not the one shown");
+            if (r >= 0) {
+                measured.push_back(m);
+                floor.push_back(f);
+            }
+        }
+        report(QStringLiteral("pick_bill_%1").arg(bills), measured, floor);
+    }
+}
+
 // The multi-pick product dialog on the largest store (100,000 products): the raw-material list
 // it opens with and the goods list that replaces it when shown, each to its first packet, with
 // the growth of the process's memory. A new dialog each time, on one connection. The floor runs
@@ -666,6 +709,7 @@ int run(const QString &program)
     }
     firstBills(dir);
     lastBills(dir);
+    pickedBills(dir);
     filterSearches(dir);
     for (int i = 0; i < 3; ++i) {
         const long long bills = BenchStore::bills(i, g_tiny);

@@ -5,6 +5,7 @@
 #include "data/FbError.h"
 #include "data/Statement.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -12,20 +13,39 @@ namespace data {
 
 namespace {
 
-// Where the statement's own final ORDER BY (and a PLAN before it) begins, outside parentheses;
-// -1 when there is none.
+// The expression of a clause's words ("ORDER BY"), or of any of several ("UNION|HAVING"), as a
+// whole word each; made once per list of words.
+const QRegularExpression &clauseExpression(const QString &words)
+{
+    static thread_local QHash<QString, QRegularExpression> made;
+    auto it = made.constFind(words);
+    if (it == made.constEnd()) {
+        QStringList alternatives;
+        for (const QString &word : words.split(QLatin1Char('|')))
+            alternatives.append(
+                QRegularExpression::escape(word).replace(QStringLiteral("\\ "), QStringLiteral("\\s+")));
+        it = made.insert(
+            words, QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(alternatives.join(QLatin1Char('|'))),
+                                      QRegularExpression::CaseInsensitiveOption));
+    }
+    return *it;
+}
+
+// Where the statement's own final clause of the word (ORDER BY, PLAN, WHERE, ...; or the last of
+// several words "A|B") begins, outside parentheses and quotes; -1 when there is none.
 qsizetype finalClause(const QString &sql, const QString &word)
 {
-    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression plan(QStringLiteral("\\bPLAN\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression &re = word == QLatin1String("PLAN") ? plan : orderBy;
+    const QRegularExpression &re = clauseExpression(word);
     qsizetype found = -1;
     int depth = 0;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('('))
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            if (close < 0)
+                break;
+            i = close; // a doubled quote is two quoted parts in a row
+        } else if (c == QLatin1Char('('))
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
@@ -45,15 +65,32 @@ void bindAll(Statement &statement, const QList<QPair<QString, QVariant>> &binds)
         statement.bind(name, value);
 }
 
+// The item of a final ORDER BY of one item, without its direction; empty when there is none.
+QString orderKey(const QString &sql, bool *descending)
+{
+    const qsizetype at = finalClause(sql, QStringLiteral("ORDER BY"));
+    if (at < 0)
+        return {};
+    static const QRegularExpression item(
+        QStringLiteral("^ORDER\\s+BY\\s+([A-Za-z_][A-Za-z0-9_$]*(?:\\.[A-Za-z_][A-Za-z0-9_$]*)?)"
+                       "(?:\\s+(ASC|ASCENDING|DESC|DESCENDING))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = item.match(sql.mid(at));
+    if (!m.hasMatch())
+        return {};
+    *descending = m.captured(2).startsWith(QLatin1String("DESC"), Qt::CaseInsensitive);
+    return m.captured(1);
+}
+
 } // namespace
 
 ListResult::ListResult(BrowsingConnection &browsing, Statement &statement, Query query)
-    : StatementResult(statement), m_browsing(browsing), m_query(std::move(query))
+    : StatementResult(statement), m_browsing(browsing), m_query(std::move(query)), m_list(m_query)
 {
 }
 
 ListResult::ListResult(BrowsingConnection &browsing, std::unique_ptr<Statement> statement, Query query)
-    : StatementResult(std::move(statement)), m_browsing(browsing), m_query(std::move(query))
+    : StatementResult(std::move(statement)), m_browsing(browsing), m_query(std::move(query)), m_list(m_query)
 {
 }
 
@@ -96,12 +133,39 @@ QString ListResult::reversedSql(const QString &sql)
     return sql.left(at) + QStringLiteral("ORDER BY ") + turned.join(QStringLiteral(", "));
 }
 
+QString ListResult::keyedSql(const QString &sql, const QString &op, const QString &parameter)
+{
+    bool descending = false;
+    const QString key = orderKey(sql, &descending);
+    if (key.isEmpty())
+        return {};
+    if (finalClause(sql, QStringLiteral("UNION|GROUP BY|HAVING|FIRST|SKIP|ROWS|FETCH|OFFSET")) >= 0)
+        return {};
+    qsizetype end = finalClause(sql, QStringLiteral("ORDER BY"));
+    const qsizetype plan = finalClause(sql, QStringLiteral("PLAN"));
+    if (plan >= 0 && plan < end)
+        end = plan;
+    const QString condition = QStringLiteral("%1 %2 :%3").arg(key, op, parameter);
+    const qsizetype where = finalClause(sql, QStringLiteral("WHERE"));
+    if (where >= 0 && where < end) {
+        const qsizetype from = where + 5;
+        return sql.left(where) + QStringLiteral("WHERE (") + sql.mid(from, end - from).trimmed() +
+               QStringLiteral(") AND ") + condition + QLatin1Char(' ') + sql.mid(end);
+    }
+    return sql.left(end).trimmed() + QStringLiteral(" WHERE ") + condition + QLatin1Char(' ') + sql.mid(end);
+}
+
 std::optional<qint64> ListResult::rowCount()
+{
+    return countOf(m_query);
+}
+
+std::optional<qint64> ListResult::countOf(const Query &query)
 {
     // A command the engine cannot count as a derived table is simply not counted.
     try {
-        std::unique_ptr<Statement> count = m_browsing.prepare(countSql(m_query.sql));
-        bindAll(*count, m_query.binds);
+        std::unique_ptr<Statement> count = m_browsing.prepare(countSql(query.sql));
+        bindAll(*count, query.binds);
         count->open(m_browsing.readTransaction());
         const std::optional<qint64> rows =
             count->next() ? std::optional<qint64>(count->value(0).toLongLong()) : std::nullopt;
@@ -119,7 +183,8 @@ bool ListResult::keepsOrder() const
     if (!m_query.reversible)
         return false;
     const QString turned = reversedSql(m_query.sql);
-    return !turned.isEmpty() && !turned.mid(finalClause(turned, QStringLiteral("ORDER BY"))).contains(QLatin1Char(','));
+    return !turned.isEmpty() &&
+           !turned.mid(finalClause(turned, QStringLiteral("ORDER BY"))).contains(QLatin1Char(','));
 }
 
 std::unique_ptr<platform::QueryResult> ListResult::reversed()
@@ -136,6 +201,83 @@ std::unique_ptr<platform::QueryResult> ListResult::reversed()
     // The reverse of the reverse is the list itself: the data set does not ask.
     turned.reversible = false;
     return std::make_unique<ListResult>(m_browsing, std::move(statement), std::move(turned));
+}
+
+} // namespace data
+
+namespace data {
+
+// A result entered at a key answers for the whole list too: the key's condition is added to the
+// list's own query, not to the one this result runs.
+std::optional<ListResult::Query> ListResult::keyedQuery(const QVariant &key, bool before) const
+{
+    if (!keepsOrder() || key.isNull())
+        return std::nullopt;
+    bool descending = false;
+    orderKey(m_list.sql, &descending);
+    // In a descending list the rows before a key are the greater ones.
+    const QString op = before ? (descending ? QStringLiteral(">") : QStringLiteral("<"))
+                              : (descending ? QStringLiteral("<=") : QStringLiteral(">="));
+    // A parameter name of its own, so that a list entered twice (or a query that names its own
+    // parameters so) keeps each value apart.
+    const QStringList taken = NamedParameters::parse(m_list.sql).names;
+    QString parameter = QStringLiteral("LIST_KEY");
+    for (int n = 2; taken.contains(parameter); ++n)
+        parameter = QStringLiteral("LIST_KEY%1").arg(n);
+    Query keyed = m_list;
+    keyed.sql = keyedSql(m_list.sql, op, parameter);
+    if (keyed.sql.isEmpty())
+        return std::nullopt;
+    keyed.binds.append({parameter, key});
+    return keyed;
+}
+
+std::unique_ptr<platform::QueryResult> ListResult::opened(Query query)
+{
+    // A key the engine cannot compare with the list's key (a text that is no number, say) is an
+    // answer the list does not have, like a statement it cannot prepare.
+    //
+    // The statement run is the query with a row limit it never reaches: told that the first rows
+    // are what counts, the engine walks an index of the key from the key on, as it does for the
+    // list itself. Without it, where the list's condition picks an index that also bounds the key
+    // but runs the other way (the kind-and-number index of the header list, for the bills after
+    // a key in ascending order), it fetches and sorts the whole side before the first row. The
+    // result's own query stays without the limit, so that it is counted, turned and entered again
+    // like any list.
+    try {
+        std::unique_ptr<Statement> statement =
+            m_browsing.prepare(query.sql + QStringLiteral(" ROWS 9223372036854775807"));
+        bindAll(*statement, query.binds);
+        statement->open(m_browsing.readTransaction());
+        auto entered = std::make_unique<ListResult>(m_browsing, std::move(statement), std::move(query));
+        entered->m_list = m_list;
+        return entered;
+    } catch (const FbError &) {
+        return nullptr;
+    }
+}
+
+std::optional<qint64> ListResult::rowsBefore(const QVariant &key)
+{
+    std::optional<Query> before = keyedQuery(key, true);
+    if (!before)
+        return std::nullopt;
+    return countOf(*before);
+}
+
+std::unique_ptr<platform::QueryResult> ListResult::startingAt(const QVariant &key)
+{
+    std::optional<Query> from = keyedQuery(key, false);
+    return from ? opened(std::move(*from)) : nullptr;
+}
+
+std::unique_ptr<platform::QueryResult> ListResult::endingBefore(const QVariant &key)
+{
+    std::optional<Query> before = keyedQuery(key, true);
+    if (!before)
+        return nullptr;
+    before->sql = reversedSql(before->sql);
+    return before->sql.isEmpty() ? nullptr : opened(std::move(*before));
 }
 
 } // namespace data

@@ -648,6 +648,16 @@ quint64 Statement::runCount() const
     return d->runs;
 }
 
+QString Statement::plan() const
+{
+    if (!d->statement)
+        throw UsageError(QStringLiteral("The statement is not prepared"));
+    fb::Status status;
+    const char *text = d->statement->getPlan(&status, false);
+    status.check();
+    return QString::fromUtf8(text ? text : "").trimmed();
+}
+
 int Statement::columnCount() const
 {
     return d->columns.size();

@@ -67,6 +67,9 @@ public:
     // Counts the runs (open and execute) of this statement, so that a reader of one cursor can
     // tell that the statement has since been run again and its rows are gone.
     quint64 runCount() const;
+    // The engine's plan of the prepared statement, as isql shows it ("PLAN (T ORDER IX)"), so that
+    // a test can tell which index serves a list. Throws FbError when the engine cannot give it.
+    QString plan() const;
 
     int columnCount() const;
     const QVector<ColumnInfo> &columns() const;

@@ -29,6 +29,9 @@ public:
     bool next() override;
     QVariant value(int column) const override;
 
+    // The statement the rows come from.
+    const Statement &statement() const { return m_statement; }
+
 private:
     void checkOwnRun() const;
 

@@ -214,11 +214,25 @@ public:
     // The bills read from the end are noted as they are read, like those from the front.
     std::unique_ptr<platform::QueryResult> reversed() override
     {
-        std::unique_ptr<platform::QueryResult> rows = m_rows->reversed();
-        return rows ? std::make_unique<VersionRecordingResult>(std::move(rows), m_versions) : nullptr;
+        return noting(m_rows->reversed());
+    }
+    // So are the bills of a list entered in the middle, on either side of the key.
+    std::optional<qint64> rowsBefore(const QVariant &key) override { return m_rows->rowsBefore(key); }
+    std::unique_ptr<platform::QueryResult> startingAt(const QVariant &key) override
+    {
+        return noting(m_rows->startingAt(key));
+    }
+    std::unique_ptr<platform::QueryResult> endingBefore(const QVariant &key) override
+    {
+        return noting(m_rows->endingBefore(key));
     }
 
 private:
+    std::unique_ptr<platform::QueryResult> noting(std::unique_ptr<platform::QueryResult> rows)
+    {
+        return rows ? std::make_unique<VersionRecordingResult>(std::move(rows), m_versions) : nullptr;
+    }
+
     std::unique_ptr<platform::QueryResult> m_rows;
     StoredBillVersions &m_versions;
     int m_idColumn = -1;

@@ -8,6 +8,7 @@
 #include "data/BrowsingConnection.h"
 #include "data/ConnectionConfig.h"
 #include "data/FbError.h"
+#include "data/ListResult.h"
 #include "data/Statement.h"
 #include "data/StatementResult.h"
 #include "data/Transaction.h"
@@ -100,9 +101,17 @@ TEST_F(HeaderPacketsTest, TheListAnswersForEveryBillAndMovesLoadTheirLines)
     headers().last();
     EXPECT_EQ(current(), billId(1));
     EXPECT_EQ(headers().recordCount(), kBills);
-    EXPECT_TRUE(headers().allRowsFetched());
+    // The bill was entered at by its number and the last packet read from the end: the bills
+    // between them are read when reached.
+    EXPECT_LT(headers().fetchedRecordCount(), kBills);
     headers().first();
     EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 3);
+    QStringList bills;
+    for (; !headers().eof(); headers().next())
+        bills.append(current());
+    EXPECT_EQ(bills.size(), kBills);
+    EXPECT_EQ(bills.value(kBills - 120), billId(120));
+    EXPECT_TRUE(headers().allRowsFetched());
 }
 
 TEST_F(HeaderPacketsTest, ThePeriodListReadsInPacketsToo)
@@ -266,6 +275,68 @@ TEST_F(HeaderPacketsTest, TheLastBillIsReadFromTheEndAndTheEndsJoinByBillNumber)
     EXPECT_EQ(current(), billId(1));
     headers().prior();
     EXPECT_EQ(current(), billId(2));
+}
+
+// A bill of the unread middle (a search's pick) is reached by its number: the list is entered
+// there, the bills before it are not read, its lines are loaded, and moves on either side read the
+// bills next to it; bills another workstation adds or deletes meanwhile are in their places, and
+// a refresh enters the list at the bill again.
+TEST_F(HeaderPacketsTest, ABillOfTheUnreadMiddleIsReachedByItsNumber)
+{
+    const int packet = BillDataSets::headerPacketRecords();
+    otherStation(m_database,
+                 QStringLiteral("INSERT INTO INSTORAGEBK_SUB (MASTERBILLID, KEYINTIME, PROD_ID, AMT) "
+                                "VALUES (:M, '261201-100000 01', 'P9', 5)"),
+                 billId(75));
+    m_sets->openHeadersOfKind(kKind);
+    ASSERT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), billId(75)));
+    EXPECT_EQ(current(), billId(75));
+    EXPECT_EQ(headers().recNo(), kBills - 75 + 1);
+    EXPECT_EQ(headers().recordCount(), kBills);
+    EXPECT_LE(headers().fetchedRecordCount(), packet + 1);
+    EXPECT_TRUE(m_sets->storedVersions.isStored(billId(75)));
+    EXPECT_FALSE(m_sets->storedVersions.isStored(billId(120)));
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 1);
+    EXPECT_FALSE(headers().locate(QStringLiteral("MASTERBILLID"), billId(75) + QStringLiteral("5")));
+    EXPECT_EQ(current(), billId(75));
+
+    const QString added = billId(80) + QStringLiteral("5"); // between bills 80 and 81
+    otherStation(m_database,
+                 QStringLiteral("INSERT INTO INSTORAGEBK_MASTER (MASTERBILLID, BILL_KIND, BILL_DATE) "
+                                "VALUES (:M, '總部', '2026/12/01')"),
+                 added);
+    for (int gone : {100, 76, 60}) // unread before it, the one just before it, unread after it
+        otherStation(m_database, QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"),
+                     billId(gone));
+    headers().prior();
+    EXPECT_EQ(current(), billId(77));
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 0);
+    headers().next();
+    headers().next();
+    EXPECT_EQ(current(), billId(74));
+    EXPECT_LE(headers().fetchedRecordCount(), 3 * packet + 1);
+
+    QStringList back;
+    for (headers().last(); !headers().bof(); headers().prior())
+        back.prepend(current());
+    // Whether a cursor opened before the insert sees the new bill is the engine's choice; if it
+    // does, it is in its place, once.
+    EXPECT_LE(back.count(added), 1);
+    const bool seen = back.removeAll(added) == 1;
+    QStringList expected;
+    for (int i = kBills; i >= 1; --i)
+        if (i != 100 && i != 76 && i != 60)
+            expected.append(billId(i));
+    EXPECT_EQ(back.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(headers().allRowsFetched());
+    EXPECT_EQ(headers().recordCount(), expected.size() + (seen ? 1 : 0));
+
+    ASSERT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), billId(75)));
+    headers().refresh();
+    EXPECT_EQ(current(), billId(75));
+    EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 1);
+    EXPECT_LE(headers().fetchedRecordCount(), 2 * packet + 1);
+    EXPECT_EQ(headers().recNo(), kBills - 75 + 1 - 2 + 1); // 100 and 76 gone, the new bill in
 }
 
 // The count comes from the engine: the list knows its length and the last bill's place without
@@ -553,4 +624,65 @@ TEST(FilteredHeadersSqlTest, TheSearchRunsInTheListsOrderUnlessItHasItsOwn)
                              "ORDER BY MASTERBILLID DESC"));
     const QString ordered = kDateLike + QStringLiteral(" ORDER BY BILL_DATE");
     EXPECT_EQ(BillDataSets::headersOfSearchSql(ordered), BillDataSets::withRecordVersion(ordered));
+}
+
+// The header list entered at a bill in its middle, on either side: the engine walks an index of
+// the bill number from that bill on, in the order asked for, rather than fetching and sorting one
+// side of the list first (which, with the statistics of a loaded store, it chooses for the newer
+// bills in ascending order unless told that the first rows are what counts). A month's list keeps
+// the plan it names.
+TEST_F(HeaderPacketsTest, TheHeaderListEnteredInTheMiddleWalksAnIndexFromTheBill)
+{
+    const QString middle = billId(kBills / 2);
+    {
+        // The selectivity of the indexes as a store's show it once they are rebuilt after a load.
+        Attachment db = Attachment::open(testsupport::embeddedParams(m_database));
+        for (const char *index : {"PK_INSTORAGEBK_MASTER", "IX_IBKMASTER_KIND_DATE", "IX_IBKMASTER_ID_DESC",
+                                  "IX_IBKMASTER_KIND_ID_DESC"})
+            db.executeImmediate(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(index)));
+        db.detach();
+    }
+    const struct
+    {
+        const char *name;
+        ListResult::Query query;
+        const char *planned; // the index the plans must name
+    } lists[] = {
+        {"the kind's list",
+         {BillDataSets::headersOfKindSql(), {{QStringLiteral("BILL_KIND"), kKind}}, true},
+         nullptr},
+        {"a month's list",
+         {BillDataSets::headersOfPeriodSql(),
+          {{QStringLiteral("BILL_KIND"), kKind}, {QStringLiteral("PERIOD"), QStringLiteral("2026/12")}},
+          true},
+         "IX_IBKMASTER_KIND_DATE"},
+    };
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.name);
+        std::unique_ptr<Statement> statement = m_browsing->prepare(list.query.sql);
+        for (const auto &[name, value] : list.query.binds)
+            statement->bind(name, value);
+        statement->open(m_browsing->readTransaction());
+        ListResult headerList(*m_browsing, std::move(statement), list.query);
+        const int month = list.planned ? 2 : 1; // the month's list holds every other bill
+        EXPECT_EQ(headerList.rowsBefore(middle), (kBills - kBills / 2) / month);
+        std::unique_ptr<platform::QueryResult> from = headerList.startingAt(middle);
+        std::unique_ptr<platform::QueryResult> newer = headerList.endingBefore(middle);
+        ASSERT_TRUE(from && newer);
+        for (platform::QueryResult *side : {from.get(), newer.get()}) {
+            const QString plan = dynamic_cast<ListResult &>(*side).statement().plan();
+            if (list.planned)
+                EXPECT_TRUE(plan.contains(QLatin1String(list.planned))) << plan.toStdString();
+            else
+                EXPECT_TRUE(plan.contains(QLatin1String(" ORDER ")) && !plan.contains(QLatin1String("SORT")))
+                    << plan.toStdString();
+        }
+        int id = 0;
+        while (id < from->columnCount() && from->column(id).name != QLatin1String("MASTERBILLID"))
+            ++id;
+        ASSERT_TRUE(from->next());
+        EXPECT_EQ(from->value(id).toString(), middle);
+        ASSERT_TRUE(newer->next());
+        EXPECT_EQ(newer->value(id).toString(), billId(kBills / 2 + month));
+    }
 }

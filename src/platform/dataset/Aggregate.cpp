@@ -4,8 +4,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
-#include <limits>
-
 namespace platform {
 
 Aggregate::Aggregate(ClientDataSet *dataSet, const QString &name, const QString &expression,
@@ -18,11 +16,11 @@ QVariant Aggregate::value() const
 {
     // A sum is over all rows: rows the data set has not read yet are read first.
     if (m_field)
-        m_dataSet->fetchUpTo(std::numeric_limits<qint64>::max());
+        m_dataSet->fetchAll();
     if (!m_field || m_count == 0)
         return {};
     if (m_sum.overflowed())
-        m_dataSet->rebuildAggregate(const_cast<Aggregate &>(*this));
+        m_dataSet->m_fields.rebuildAggregate(const_cast<Aggregate &>(*this));
     return m_sum.value();
 }
 

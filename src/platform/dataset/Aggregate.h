@@ -31,6 +31,7 @@ public:
 
 private:
     friend class ClientDataSet;
+    friend class FieldSet;
 
     Aggregate(ClientDataSet *dataSet, const QString &name, const QString &expression,
               const QString &fieldName);

@@ -1,4 +1,5 @@
-// The in-memory data set: state, opening and closing, navigation, editing, notifications.
+// The in-memory data set: state, opening and closing, navigation, editing, values, the
+// row-changed hook, notifications.
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/dataset/Aggregate.h"
@@ -9,7 +10,6 @@
 #include "platform/dataset/QueryResult.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace platform {
@@ -23,7 +23,7 @@ ClientDataSet::ClientDataSet(const QString &name, QObject *parent) : QObject(par
     // Calculated values computed by other handlers are stale once a handler comes or goes.
     m_onCalcFields.setOnChange([this] {
         placesMoved();
-        m_bufferCalcValid = false;
+        m_fields.staleBufferCalc();
     });
 }
 
@@ -48,7 +48,7 @@ void ClientDataSet::open(std::unique_ptr<QueryResult> result)
     if (isActive())
         throw DataSetError(QStringLiteral("Data set %1 is already open").arg(quoted(objectName())));
     call(m_beforeOpen);
-    loadRows(std::move(result));
+    m_packets.load(std::move(result));
     finishOpen();
 }
 
@@ -64,38 +64,28 @@ void ClientDataSet::open()
     if (!result)
         throw DataSetError(
             QStringLiteral("The provider of data set %1 gave no result").arg(quoted(objectName())));
-    loadRows(std::move(result));
+    m_packets.load(std::move(result));
     finishOpen();
 }
 
 void ClientDataSet::installRows(std::vector<PackedRow> rows)
 {
-    m_keepsOrder = false;
     dropRows();
-    m_loaded = rows;
-    m_rows.reserve(rows.size());
-    m_natural.reserve(rows.size());
+    m_store.setLoaded(rows);
+    std::vector<RowId> &natural = m_order.natural();
+    m_store.reserve(rows.size());
+    natural.reserve(rows.size());
     for (auto &data : rows)
-        m_natural.push_back(newRow(std::move(data)));
+        natural.push_back(m_store.add(std::move(data)));
+    m_packets.rowsInstalled(qint64(natural.size()));
     allRowsChanged();
 }
 
 void ClientDataSet::dropRows()
 {
-    m_rows.clear();
-    m_freeRows.clear();
-    m_natural.clear();
-    m_sorted.clear();
-    m_loaded.clear();
-    m_nextSeq = 0;
-    m_gap = 0;
-    m_tail = 0;
-    m_counted = false;
-    m_reverseAsked = false;
-    m_loadedTail.clear();
-    m_headKeys.clear();
-    m_headKeysLoaded = 0;
-    m_tailKeys.clear();
+    m_store.clear();
+    m_order.clear();
+    m_packets.clearPlaces();
 }
 
 void ClientDataSet::finishOpen()
@@ -119,16 +109,12 @@ void ClientDataSet::close()
         return;
     call(m_beforeClose);
     endEditSession();
-    m_result.reset();
-    m_reverse.reset();
+    m_packets.close();
     dropRows();
     m_pos = -1;
     m_bof = m_eof = true;
-    for (const auto &a : m_aggregates) {
-        a->clear();
-        a->m_field = nullptr;
-    }
-    m_indexField = nullptr;
+    m_fields.unbindAggregates();
+    m_order.unbind();
     ++m_layoutVersion;
     setState(DataSetState::Inactive);
     notifyState();
@@ -137,22 +123,14 @@ void ClientDataSet::close()
 
 // --- Rows ------------------------------------------------------------------------------------
 
-ClientDataSet::RowId ClientDataSet::newRow(PackedRow data)
+// Places before `at` keep their numbers; the current row and a new row beyond it move by `by`.
+void ClientDataSet::movePlaces(qint64 at, qint64 by)
 {
-    if (!m_freeRows.empty()) {
-        const RowId id = m_freeRows.back();
-        m_freeRows.pop_back();
-        m_rows[id] = Row{std::move(data), nullptr, 0};
-        return id;
-    }
-    m_rows.push_back(Row{std::move(data), nullptr, 0});
-    return RowId(m_rows.size() - 1);
-}
-
-void ClientDataSet::freeRow(RowId id)
-{
-    m_rows[id] = Row{};
-    m_freeRows.push_back(id);
+    if (m_pos >= at)
+        m_pos = int(m_pos + by);
+    if (m_state == DataSetState::Insert && m_insertPos >= at)
+        m_insertPos = int(m_insertPos + by);
+    placesMoved();
 }
 
 // The one place where a row's coming, change or going reaches what is kept from the rows: the
@@ -162,35 +140,11 @@ void ClientDataSet::freeRow(RowId id)
 // reader moves the places. Returns the row's place in the order by a field when it took a new one.
 std::optional<int> ClientDataSet::rowChanged(const RowChange &change)
 {
-    for (const auto &a : m_aggregates) {
-        if (!a->m_field)
-            continue;
-        const int slot = a->m_field->m_slot;
-        if (change.before)
-            a->remove(m_layout.value(*change.before, slot));
-        if (change.after)
-            a->add(m_layout.value(*change.after, slot));
-    }
-    if (change.id == kUnread)
+    m_fields.sumsChange(change.before, change.after);
+    if (change.id == RowStore::kUnread)
         return std::nullopt;
-    Row &row = m_rows[change.id];
-    row.calc.reset();
-    std::optional<int> place;
-    if (m_indexField) {
-        const int slot = m_indexField->m_slot;
-        const bool moves = !change.before || !change.after ||
-                           m_layout.value(*change.before, slot) != m_layout.value(*change.after, slot);
-        if (moves) {
-            if (change.before)
-                m_sorted.erase(std::find(m_sorted.begin(), m_sorted.end(), change.id));
-            if (change.after) {
-                if (!change.before)
-                    row.seq = m_nextSeq++;
-                place = sortedPosition(change.id);
-                m_sorted.insert(m_sorted.begin() + *place, change.id);
-            }
-        }
-    }
+    m_store.dropCalc(change.id);
+    const std::optional<int> place = m_order.rowChanged(change.id, change.before, change.after);
     // A row that comes or goes moves the places after it, and so does one that moved in the order.
     if (!change.before || !change.after || place)
         placesMoved();
@@ -201,8 +155,8 @@ std::optional<int> ClientDataSet::rowChanged(const RowChange &change)
 // from them again.
 void ClientDataSet::allRowsChanged()
 {
-    applyIndex();
-    rebuildAggregates();
+    m_order.apply();
+    m_fields.rebuildAggregates();
     placesMoved();
 }
 
@@ -210,29 +164,28 @@ void ClientDataSet::allRowsChanged()
 // calculated values are computed again when next read.
 void ClientDataSet::placesMoved()
 {
-    ++m_calcEpoch;
+    m_fields.staleCalc();
 }
 
 void ClientDataSet::storeEdit()
 {
-    const RowId id = order()[m_pos];
-    Row &row = m_rows[id];
-    const PackedRow before = std::exchange(row.data, m_layout.pack(m_buffer));
-    if (const std::optional<int> place = rowChanged({id, &before, &row.data}))
+    const RowId id = m_order.rows()[m_pos];
+    const PackedRow before = m_store.replace(id, m_fields.layout().pack(m_buffer));
+    if (const std::optional<int> place = rowChanged({id, &before, &m_store.data(id)}))
         m_pos = *place;
 }
 
 void ClientDataSet::storeInsert()
 {
-    const RowId id = newRow(m_layout.pack(m_buffer));
-    if (m_indexField) {
-        m_natural.push_back(id);
+    const RowId id = m_store.add(m_fields.layout().pack(m_buffer));
+    std::vector<RowId> &natural = m_order.natural();
+    if (m_order.isSorted()) {
+        natural.push_back(id);
     } else {
-        if (m_insertPos > gapBegin())
-            ++m_tail;
-        m_natural.insert(m_natural.begin() + m_insertPos, id);
+        m_packets.placeAdded(m_insertPos);
+        natural.insert(natural.begin() + m_insertPos, id);
     }
-    const std::optional<int> place = rowChanged({id, nullptr, &m_rows[id].data});
+    const std::optional<int> place = rowChanged({id, nullptr, &m_store.data(id)});
     m_pos = place ? *place : m_insertPos;
 }
 
@@ -281,12 +234,12 @@ void ClientDataSet::last()
 {
     checkActive();
     checkBrowseMode();
-    readEndFirst();
-    const int n = m_gap > 0 || m_tail > 0 ? placeCount() : recordCount();
+    m_packets.readEndFirst();
+    const int n = m_packets.placesKnown() ? placeCount() : recordCount();
     if (n == 0)
         return;
     // The last place is read from the end of the result where it can be.
-    fetchUpTo(n);
+    m_packets.readPlace(n - 1);
     if (placeCount() == 0)
         return;
     moveTo(placeCount() - 1, false, true);
@@ -298,11 +251,11 @@ int ClientDataSet::moveBy(int distance)
     checkBrowseMode();
     // A move of more than one row may cross the rows between the ends: their number is needed.
     if (distance > 1 || distance < -1)
-        countRows();
-    if (distance > 0)
-        fetchUpTo(withinEnd(qint64(m_pos) + distance + 1));
-    else if (distance < 0 && m_pos + distance >= 0)
-        fetchUpTo(qint64(m_pos) + distance + 1); // back from the rows read from the end
+        m_packets.count();
+    // Forward no further than the rows read from the end; back, from them.
+    const qint64 wanted = qint64(m_pos) + distance;
+    if (distance > 0 || (distance < 0 && wanted >= 0))
+        m_packets.readPlace(distance > 0 ? m_packets.withinEnd(wanted) : wanted);
     const int n = placeCount();
     if (n == 0 || distance == 0)
         return 0;
@@ -317,11 +270,11 @@ int ClientDataSet::moveBy(int distance)
 
 int ClientDataSet::recNo() const
 {
-    if (m_calcContext)
-        return m_calcContext->viewRow + 1;
+    if (m_fields.computingCalc())
+        return m_fields.calcViewRow() + 1;
     if (!isActive())
         return 0;
-    countRows();
+    m_packets.count();
     return currentViewRow() + 1;
 }
 
@@ -331,24 +284,20 @@ void ClientDataSet::setRecNo(int recNo)
     checkBrowseMode();
     if (!hasRows())
         return;
-    countRows();
-    fetchUpTo(withinEnd(recNo));
+    m_packets.count();
+    m_packets.readPlace(m_packets.withinEnd(qint64(recNo) - 1));
     moveTo(std::clamp(recNo, 1, placeCount()) - 1, false, false);
 }
 
 void ClientDataSet::setViewCurrentRow(int row)
 {
     checkActive();
-    countRows();
-    if (row < 0 || row == currentViewRow())
+    m_packets.count();
+    if (row < 0 || row == currentViewRow() || !viewRowReadable(row))
         return;
-    if (const int stored = storedPositionOfView(row); stored >= 0 && !fetchUpTo(qint64(stored) + 1))
-        return;
-    if (row >= placeViewCount())
-        return;
-    const RowId target = order()[storedPositionOfView(row)];
+    const RowId target = m_order.rows()[storedPositionOfView(row)];
     checkBrowseMode();
-    const auto &rows = order();
+    const auto &rows = m_order.rows();
     const int position = int(std::find(rows.begin(), rows.end(), target) - rows.begin());
     if (position < placeCount())
         moveTo(position, false, false);
@@ -373,20 +322,26 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value, Loca
                                                 : f->textOf(v).compare(keyText, cs) == 0;
         return !v.isNull() && f->floatOf(v) == f->floatOf(key);
     };
-    // A whole key names one row: where that row was read from the end already it is found there,
-    // without reading the rows between the ends.
-    const bool wholeKey = m_keyFields.size() == 1 && m_keyFields.front() == f && !value.isNull() &&
+    // A whole key names one row: where that row was read already it is found there; else a list
+    // ordered by its key alone is entered at the key, without reading the rows before it.
+    const std::vector<const Field *> &keyFields = m_packets.keyFields();
+    const bool wholeKey = keyFields.size() == 1 && keyFields.front() == f && !value.isNull() &&
                           !options.testFlag(PartialKey) && !options.testFlag(CaseInsensitive);
-    if (wholeKey && m_tail > 0 && !m_indexField) {
-        const qint64 places = qint64(m_natural.size());
-        for (qint64 place = places - m_tail; place < places; ++place)
-            if (matches(int(place))) {
-                moveTo(int(place), false, false);
-                return true;
-            }
+    if (wholeKey && !m_order.isSorted() && !m_packets.allRead()) {
+        const qint64 found = m_packets.findRead([&](qint64 place) { return matches(int(place)); });
+        if (found >= 0) {
+            moveTo(int(found), false, false);
+            return true;
+        }
+        if (const std::optional<qint64> place = m_packets.enterAt(f->converted(value, false))) {
+            if (*place < 0 || !matches(int(*place)))
+                return false;
+            moveTo(int(*place), false, false);
+            return true;
+        }
     }
     // Rows not read yet are read a packet at a time, only as far as the search goes.
-    for (int i = 0; fetchUpTo(qint64(i) + 1); ++i)
+    for (int i = 0; m_packets.readPlace(i); ++i)
         if (matches(i)) {
             moveTo(i, false, false);
             return true;
@@ -404,8 +359,7 @@ void ClientDataSet::setState(DataSetState state)
 void ClientDataSet::endEditSession()
 {
     m_buffer.clear();
-    m_bufferCalc.clear();
-    m_bufferCalcValid = false;
+    m_fields.dropBufferCalc();
     m_pending.clear();
     m_modified = false;
     m_insertPos = -1;
@@ -423,8 +377,8 @@ void ClientDataSet::edit()
     }
     checkCanModify();
     call(m_beforeEdit);
-    m_buffer = m_layout.unpack(m_rows[order()[m_pos]].data);
-    m_bufferCalcValid = false;
+    m_buffer = m_fields.layout().unpack(m_store.data(m_order.rows()[m_pos]));
+    m_fields.staleBufferCalc();
     m_modified = false;
     ++m_editSession;
     setState(DataSetState::Edit);
@@ -452,13 +406,13 @@ void ClientDataSet::beginInsert(bool append)
     call(m_beforeScroll);
     int n = append ? recordCount() : placeCount();
     if (append && n > 0) {
-        fetchUpTo(n); // the last row, read from the end where the list can
+        m_packets.readPlace(n - 1); // the last row, read from the end where the list can
         n = placeCount();
         m_pos = n - 1;
     }
     m_insertPos = append ? n : std::max(m_pos, 0);
-    m_buffer = QList<QVariant>(m_dataSlots);
-    m_bufferCalcValid = false;
+    m_buffer = QList<QVariant>(m_fields.dataSlots());
+    m_fields.staleBufferCalc();
     m_modified = false;
     ++m_editSession;
     placesMoved();
@@ -556,16 +510,16 @@ void ClientDataSet::deleteRecord()
     const bool wasEditing = isEditing();
     if (wasEditing)
         endEditSession();
-    const RowId id = order()[m_pos];
-    if (m_pos >= gapBegin() + m_gap && !m_indexField && m_tail > 0)
-        --m_tail;
-    m_natural.erase(m_natural.begin() + (m_indexField ? naturalPosition(id) : m_pos));
-    rowChanged({id, &m_rows[id].data, nullptr});
-    freeRow(id);
+    const RowId id = m_order.rows()[m_pos];
+    m_packets.placeRemoved(m_pos);
+    std::vector<RowId> &natural = m_order.natural();
+    natural.erase(natural.begin() + (m_order.isSorted() ? m_order.naturalPosition(id) : m_pos));
+    rowChanged({id, &m_store.data(id), nullptr});
+    m_store.remove(id);
     // The row after the deleted one may not be read yet; after the last row of the list there is
     // none to read.
-    if (m_pos < placeCount() || (m_gap == 0 && m_tail == 0))
-        fetchUpTo(qint64(m_pos) + 1);
+    if (m_pos < placeCount() || !m_packets.placesKnown())
+        m_packets.readPlace(m_pos);
     m_pos = std::min(m_pos, placeCount() - 1);
     m_bof = m_eof = placeCount() == 0;
     setState(DataSetState::Browse);
@@ -581,10 +535,10 @@ void ClientDataSet::cancelUpdates()
     checkActive();
     cancel();
     // The rows as loaded are known once the rows between the two ends are read.
-    if (m_gap > 0 || m_tail > 0)
+    if (m_packets.placesKnown())
         fetchAll();
     const int keep = m_pos;
-    std::vector<PackedRow> loaded = m_loaded;
+    std::vector<PackedRow> loaded = m_store.loaded();
     installRows(std::move(loaded));
     m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
     m_bof = m_eof = placeCount() == 0;
@@ -650,6 +604,202 @@ void ClientDataSet::notifyFieldDisplayChanged(Field *field)
 void ClientDataSet::notifyScrolled()
 {
     tellSources([](DataSource &source) { source.scrolled(); });
+}
+
+// --- Reading again, copying ------------------------------------------------------------------
+
+int ClientDataSet::recordCount() const
+{
+    m_packets.readCount();
+    return placeCount();
+}
+
+void ClientDataSet::refresh()
+{
+    checkActive();
+    if (!m_provider)
+        throw DataSetError(
+            QStringLiteral("Data set %1 has no provider to refresh from").arg(quoted(objectName())));
+    checkBrowseMode();
+    std::vector<const Field *> keyFields;
+    for (const QString &name : m_keyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keyFields.push_back(fieldByName(name.trimmed()));
+    call(m_beforeRefresh);
+    const ResultReader::RecordMark mark = m_packets.markCurrent(keyFields);
+    const int keep = m_pos;
+    std::unique_ptr<QueryResult> result = m_provider();
+    if (!result)
+        throw DataSetError(
+            QStringLiteral("The provider of data set %1 gave no result").arg(quoted(objectName())));
+    m_packets.load(std::move(result));
+    bool scrolled = false;
+    if (keyFields.empty()) {
+        m_packets.readPlace(keep);
+        m_pos = placeCount() == 0 ? -1 : std::clamp(keep, 0, placeCount() - 1);
+    } else {
+        m_pos = m_packets.placeAfterRefresh(keyFields, mark);
+        scrolled = (keep >= 0) != (m_pos >= 0) ||
+                   (m_pos >= 0 && keyOf(keyFields, m_order.rows()[m_pos]) != mark.key);
+    }
+    m_bof = m_eof = placeCount() == 0;
+    notifyDataSetChanged();
+    if (scrolled)
+        call(m_afterScroll);
+    call(m_afterRefresh);
+}
+
+QString ClientDataSet::keyOf(const std::vector<const Field *> &keyFields, RowId id) const
+{
+    return keyText(keyFields, [&](const Field *f) { return storedValue(id, f->m_slot); });
+}
+
+void ClientDataSet::copyFrom(const ClientDataSet &source)
+{
+    if (&source == this)
+        return;
+    if (!source.isActive())
+        throw DataSetError(
+            QStringLiteral("Data set %1 is closed and cannot be copied").arg(quoted(source.objectName())));
+    // Take the rows first: the source may be reached from this data set's close handlers.
+    QList<const Field *> templates;
+    const QList<QueryColumn> columns = source.m_fields.dataColumns(templates);
+    source.m_packets.readAll();
+    const RowLayout sourceLayout = source.m_fields.layout();
+    std::vector<PackedRow> sourceRows;
+    sourceRows.reserve(source.m_order.rows().size());
+    for (RowId id : source.m_order.rows())
+        sourceRows.push_back(source.m_store.data(id));
+
+    close();
+    call(m_beforeOpen);
+    m_fields.bindCopy(columns, templates, sourceLayout, sourceRows);
+    m_fields.bindAggregates();
+    m_order.bind();
+    installRows(std::move(sourceRows));
+    finishOpen();
+}
+
+// --- Values ----------------------------------------------------------------------------------
+
+int ClientDataSet::storedPositionOfView(int viewRow) const
+{
+    if (m_state != DataSetState::Insert)
+        return viewRow;
+    if (viewRow == m_insertPos)
+        return -1;
+    return viewRow < m_insertPos ? viewRow : viewRow - 1;
+}
+
+bool ClientDataSet::viewRowReadable(int viewRow) const
+{
+    if (const int stored = storedPositionOfView(viewRow); stored >= 0 && !m_packets.readPlace(stored))
+        return false;
+    return viewRow < placeViewCount();
+}
+
+int ClientDataSet::viewRowCount() const
+{
+    if (!isActive())
+        return 0;
+    return recordCount() + (m_state == DataSetState::Insert ? 1 : 0);
+}
+
+int ClientDataSet::fetchedViewRowCount() const
+{
+    m_packets.count();
+    return placeViewCount();
+}
+
+int ClientDataSet::placeViewCount() const
+{
+    if (!isActive())
+        return 0;
+    return placeCount() + (m_state == DataSetState::Insert ? 1 : 0);
+}
+
+int ClientDataSet::viewCurrentRow() const
+{
+    m_packets.count();
+    return currentViewRow();
+}
+
+QVariant ClientDataSet::viewValue(int row, const Field *field) const
+{
+    if (!field || field->dataSet() != this || row < 0 || !isActive() || !viewRowReadable(row))
+        return {};
+    if (isEditing() && row == currentViewRow()) {
+        if (!field->isCalculated())
+            return m_buffer[field->m_slot];
+        return m_fields.bufferCalcValues(row, m_buffer)[field->m_slot];
+    }
+    const RowId id = m_order.rows()[storedPositionOfView(row)];
+    return field->isCalculated() ? m_fields.calcValues(row, id)[field->m_slot]
+                                 : storedValue(id, field->m_slot);
+}
+
+QVariant ClientDataSet::currentValue(const Field *field) const
+{
+    if (m_fields.computingCalc())
+        return m_fields.calcContextValue(field);
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+        if (it->field == field)
+            return it->value;
+    if (!isActive())
+        return {};
+    return viewValue(currentViewRow(), field);
+}
+
+QVariant ClientDataSet::storedValue(const Field *field) const
+{
+    if (m_fields.computingCalc())
+        return currentValue(field);
+    if (isEditing() && !field->isCalculated())
+        return m_buffer[field->m_slot];
+    return isActive() ? viewValue(currentViewRow(), field) : QVariant();
+}
+
+void ClientDataSet::assign(Field *field, const QVariant &value)
+{
+    if (m_fields.computingCalc()) {
+        m_fields.assignCalc(field, value);
+        return;
+    }
+    if (field->isCalculated())
+        throw DataSetError(QStringLiteral("Field %1 is calculated; only the OnCalcFields handler sets it")
+                               .arg(quoted(field->fieldName())));
+    checkActive();
+    if (!isEditing())
+        throw DataSetError(
+            QStringLiteral("Data set %1 is not in edit or insert state").arg(quoted(objectName())));
+    if (field->isReadOnly())
+        throw DataSetError(QStringLiteral("Field %1 cannot be modified").arg(quoted(field->fieldName())));
+
+    // Assigned again while its own rule runs (directly or down a chain): that is the value to store.
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+        if (it->field == field) {
+            it->value = value;
+            return;
+        }
+    }
+
+    const quint64 session = m_editSession;
+    const std::size_t frame = m_pending.size();
+    m_pending.push_back(Pending{field, value});
+    try {
+        field->m_onValidate.run(*field);
+    } catch (...) {
+        m_pending.resize(frame);
+        throw;
+    }
+    const QVariant accepted = std::move(m_pending[frame].value);
+    m_pending.resize(frame);
+    // The rule may have posted or cancelled the row itself; then there is nothing left to store in.
+    if (!isEditing() || session != m_editSession)
+        return;
+    m_buffer[field->m_slot] = accepted;
+    m_modified = true;
+    m_fields.staleBufferCalc();
+    notifyRecordChanged(field);
 }
 
 } // namespace platform

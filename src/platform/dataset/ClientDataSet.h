@@ -8,13 +8,17 @@
 // result can count its rows (QueryResult::rowCount), the rows not read yet hold their places:
 // recordCount and the positions of the rows are known without reading them, and when it can also
 // be read in reverse and the data set has key fields, the rows near the end are read from the end
-// (last, a prior from there, a place nearer the end), a packet at a time. The two ends join where
-// they meet: a row read from both is one row, known by its key, so rows another workstation
-// added or removed meanwhile are placed or dropped there. Whatever needs every row still reads the
-// rest (an order by a field, a sum's value, copying, a locate until it finds the row unless a
-// whole key finds it among the rows read from the end, and cancelUpdates while rows in the middle
-// are unread). Seen from outside it holds every row of the result; only fetchedRecordCount() and
-// allRowsFetched() tell.
+// (last, a prior from there, a place nearer the end), a packet at a time. A list ordered by its key
+// alone (QueryResult::keepsOrder) whose result can also be entered at a key (rowsBefore,
+// startingAt, endingBefore) is entered there by a locate of a whole key that is not among the rows
+// read: the row is read in its place, the rows after it are read on from there and the rows before
+// it from there back, nearest first. The pieces read join where they meet: a row read from both
+// sides is one row, known by its key, so rows another workstation added or removed meanwhile are
+// placed or dropped there (a row added just behind the first row of a piece, while that first row
+// is removed, is placed before the piece). Whatever needs every row still reads the rest (an order
+// by a field, a sum's value, copying, another locate until it finds the row, and cancelUpdates
+// while rows in the middle are unread). Seen from outside it holds every row of the result; only
+// fetchedRecordCount() and allRowsFetched() tell.
 //
 // Editing works on a copy of the current row (or on a new row): fields read and write that copy,
 // Post stores it, Cancel drops it. A handler that throws (Abort or any error) stops the operation
@@ -22,15 +26,16 @@
 #pragma once
 
 #include "platform/dataset/DataSetState.h"
+#include "platform/dataset/FieldSet.h"
 #include "platform/dataset/FieldType.h"
 #include "platform/dataset/HandlerList.h"
-#include "platform/dataset/PackedRow.h"
-#include "platform/dataset/RowLayout.h"
+#include "platform/dataset/ResultReader.h"
+#include "platform/dataset/RowOrder.h"
+#include "platform/dataset/RowStore.h"
 
 #include <QFlags>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -72,21 +77,33 @@ public:
     // fails the open with "Field 'X' not found". Without persistent data fields, one field is
     // made per column, in column order (keeping label, format and handler of a same-named field
     // of the previous open), followed by the persistent calculated fields.
-    Field *addField(const QString &name, FieldType type, int size = 0);
+    Field *addField(const QString &name, FieldType type, int size = 0)
+    {
+        return m_fields.add(name, type, size, false);
+    }
     // A calculated field: not stored, set by the OnCalcFields handler for each row.
-    Field *addCalculatedField(const QString &name, FieldType type, int size = 0);
-    int fieldCount() const { return int(m_fields.size()); }
-    Field *field(int index) const;
-    QList<Field *> fields() const;
-    Field *findField(const QString &name) const;   // nullptr when there is none
-    Field *fieldByName(const QString &name) const; // throws DataSetError "Field 'X' not found"
+    Field *addCalculatedField(const QString &name, FieldType type, int size = 0)
+    {
+        return m_fields.add(name, type, size, true);
+    }
+    int fieldCount() const { return m_fields.count(); }
+    Field *field(int index) const { return m_fields.at(index); }
+    QList<Field *> fields() const { return m_fields.list(); }
+    // nullptr when there is none
+    Field *findField(const QString &name) const { return m_fields.find(name); }
+    // throws DataSetError "Field 'X' not found"
+    Field *fieldByName(const QString &name) const { return m_fields.byName(name); }
 
     // --- Sums ---------------------------------------------------------------------------------
     // expression is "sum(FIELD)" over a Float or Integer data field. Kept while the data set is
     // open; may be added at any time.
-    Aggregate *addAggregate(const QString &name, const QString &expression);
-    Aggregate *findAggregate(const QString &name) const;
-    Aggregate *aggregateByName(const QString &name) const; // throws DataSetError
+    Aggregate *addAggregate(const QString &name, const QString &expression)
+    {
+        return m_fields.addAggregate(name, expression);
+    }
+    Aggregate *findAggregate(const QString &name) const { return m_fields.findAggregate(name); }
+    // throws DataSetError
+    Aggregate *aggregateByName(const QString &name) const { return m_fields.aggregateByName(name); }
 
     // --- Opening and closing ------------------------------------------------------------------
     // Reads the rows of the result (all, or the first packet). BeforeOpen runs first; then AfterOpen and,
@@ -103,9 +120,10 @@ public:
     // now stands. When it is gone, the first row that followed it before the refresh (in the order
     // then in use) and is still there becomes current, else the nearest of the rows before it that
     // is still there, else the first row. A record read from the end of the list is looked for
-    // from the end again. Where the result keeps its order (QueryResult::keepsOrder), the rows
-    // next to the record are read before the refresh (a packet at most on each side) and the
-    // search stops at the first of them it meets; elsewhere, finding a record that is gone reads
+    // from the end again; one of a piece entered at its key is entered at it again. Where the
+    // result keeps its order (QueryResult::keepsOrder), the rows next to the record are read
+    // before the refresh (a packet at most on each side) and the search stops at the first of them
+    // it meets; elsewhere, finding a record that is gone reads
     // every row. When the current record is then another one than before (or there is none, or
     // there was none), AfterScroll runs, after the controls were told (BeforeScroll does not: the
     // old row is gone by then). Without key fields the row number is kept as far as the new rows
@@ -125,24 +143,24 @@ public:
     // row at open; n reads n rows at open and the next n whenever a row past them is wanted.
     // Takes effect at the next open or refresh. The result, and the cursor under it, is kept
     // until its last row was read or the data set closes.
-    void setPacketRecords(int rows) { m_packetRecords = rows; }
-    int packetRecords() const { return m_packetRecords; }
+    void setPacketRecords(int rows) { m_packets.setPacketRecords(rows); }
+    int packetRecords() const { return m_packets.packetRecords(); }
     // Stored rows read so far, without reading more.
-    int fetchedRecordCount() const { return int(order().size() - m_gap); }
-    bool allRowsFetched() const { return !m_result && !m_reverse; }
+    int fetchedRecordCount() const { return int(placeCount() - m_packets.unreadCount()); }
+    bool allRowsFetched() const { return m_packets.allRead(); }
     // Reads the next packet from the front (from the end when only that is left; nothing when
     // all rows are read).
-    void fetchMore();
-    void fetchAll();
+    void fetchMore() { m_packets.readMore(); }
+    void fetchAll() { m_packets.readAll(); }
     // Told after each packet of a read of every row (an order by a field, a sum, copying,
     // cancelUpdates, a count the result cannot give): the rows read so far and the number of rows
     // when the list is counted. It may throw (Abort) to stop the read: the rows read stay, the
     // result is kept, and the operation that needed every row is abandoned as if not started.
     using ReadProgress = std::function<void(qint64 read, std::optional<qint64> total)>;
-    void setReadProgress(ReadProgress progress) { m_readProgress = std::move(progress); }
+    void setReadProgress(ReadProgress progress) { m_packets.setReadProgress(std::move(progress)); }
     // Lets go of the result without reading the rest: the rows not read yet are left out as if
     // the result had ended there. For an owner about to destroy what the result reads from.
-    void abandonResult();
+    void abandonResult() { m_packets.abandon(); }
 
     // Replaces the whole content with the stored rows of source, in its current order: closes
     // this data set if open and opens it with the source's data fields (name, type, width,
@@ -170,7 +188,9 @@ public:
     int recordCount() const;
     bool isEmpty() const { return !hasRows() && m_state != DataSetState::Insert; }
     // Moves to the first row, in the current order, whose field equals value (text fields compare
-    // texts, with the options); returns false and stays when there is none.
+    // texts, with the options); returns false and stays when there is none. A whole key (the one
+    // key field, no options) is looked for among the rows read, then where the list can be
+    // entered at it (see above); other searches read the rows in order as far as they go.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
 
     // --- Editing ------------------------------------------------------------------------------
@@ -208,13 +228,14 @@ public:
     // Orders the rows by one data field, ascending and stable (rows with equal values keep their
     // loaded order); empty restores the loaded order. Text is ordered by its Big5 bytes, nulls
     // first. The current row stays current. The order stays across close and open.
-    void setIndexFieldNames(const QString &fieldName);
-    QString indexFieldNames() const { return m_indexFieldNames; }
+    void setIndexFieldNames(const QString &fieldName) { m_order.setFieldNames(fieldName); }
+    QString indexFieldNames() const { return m_order.fieldNames(); }
     // Named orders: defining one changes nothing until it is chosen by name.
-    void addIndex(const QString &name, const QString &fieldName);
-    void clearIndexes();
-    void setIndexName(const QString &name); // empty restores the loaded order
-    QString indexName() const { return m_indexName; }
+    void addIndex(const QString &name, const QString &fieldName) { m_order.addIndex(name, fieldName); }
+    void clearIndexes() { m_order.clearIndexes(); }
+    // empty restores the loaded order
+    void setIndexName(const QString &name) { m_order.setIndexName(name); }
+    QString indexName() const { return m_order.indexName(); }
 
     // --- Controls -----------------------------------------------------------------------------
     // While disabled (calls nest), data sources and their controls receive no notification.
@@ -287,102 +308,45 @@ public:
     void setViewCurrentRow(int row);
 
 private:
-    // The class is implemented by concern: ClientDataSet.cpp holds the core (state, opening and
-    // closing, navigation, editing, the row-changed hook, notifications), ClientDataSetPackets.cpp
-    // the reading from a result (packets, both ends, refresh, copying), ClientDataSetOrder.cpp the
-    // orders and indexes, ClientDataSetFields.cpp the fields, values, calculated fields and sums.
+    // The core holds the state, the current row, navigation, editing, events and notifications,
+    // and the row-changed hook. Each concern's state lives in its part: the fields, sums and
+    // calculated values (FieldSet), the stored rows (RowStore), the orders (RowOrder), and the
+    // reading from a result (ResultReader). The parts reach the core where they must call its
+    // hooks.
     friend class Field;
     friend class Aggregate;
     friend class DataSource;
+    friend class FieldSet;
+    friend class RowOrder;
+    friend class ResultReader;
 
-    using RowId = quint32;
-    static constexpr RowId kUnread = RowId(-1); // a counted place whose row is not read yet
-    // The calculated values of a row, made when first read; valid while epoch is the data set's.
-    struct CalcCache
-    {
-        quint64 epoch = 0;
-        QList<QVariant> values;
-    };
-    struct Row
-    {
-        PackedRow data;
-        std::unique_ptr<CalcCache> calc;
-        qint64 seq = 0; // place in the loaded order while ordered by a field
-    };
+    using RowId = RowStore::RowId;
     struct Pending
     {
         const Field *field;
         QVariant value;
     };
-    // The row whose calculated fields are being set: a stored row, or the edit buffer.
-    struct CalcContext
-    {
-        int viewRow;
-        const PackedRow *row;
-        const QList<QVariant> *buffer;
-        QList<QVariant> *calc;
-    };
-    class SortKey;
 
-    // fields
-    Field *makeField(const QString &name, FieldType type, int size, bool calculated, bool persistent);
-    bool hasPersistentDataFields() const;
-    void bindColumns(const QList<QueryColumn> &columns, std::vector<int> &columnOfSlot,
-                     const QList<const Field *> &templates = {});
-    void renumberFields();
-    void bindAggregates();
-    void bindIndex();
-    void bindKeyFields();
-
-    // reading values
-    const std::vector<RowId> &order() const { return m_indexField ? m_sorted : m_natural; }
-    std::vector<RowId> &order() { return m_indexField ? m_sorted : m_natural; }
+    // reading and writing values
     QVariant currentValue(const Field *field) const;
     // The current row's value, without an assignment still being validated.
     QVariant storedValue(const Field *field) const;
-    const QList<QVariant> &calcValues(int viewRow, RowId id) const;
-    void computeCalc(int viewRow, const PackedRow *row, const QList<QVariant> *buffer,
-                     QList<QVariant> &calc) const;
-    QVariant storedValue(RowId id, int slot) const { return m_layout.value(m_rows[id].data, slot); }
+    QVariant storedValue(RowId id, int slot) const { return m_fields.layout().value(m_store.data(id), slot); }
     int storedPositionOfView(int viewRow) const; // -1 for the new row
-
-    // writing values
+    // Reads the stored row shown at a view row; false when there is none.
+    bool viewRowReadable(int viewRow) const;
     void assign(Field *field, const QVariant &value);
 
-    // rows
-    void loadRows(std::unique_ptr<QueryResult> result);
-    // Reads rows of the kept result until `rows` stored rows are read or the result ends; true
-    // when there are that many. Const because it only reads in what the data set already holds.
-    // With a count, "rows" means the place rows - 1 is read (from the nearer end).
-    bool fetchUpTo(qint64 rows) const;
-    qint64 withinEnd(qint64 rows) const;
-    void readForward();
-    void readBackward();
-    void countRows() const;
-    void joinEnds();
-    void joinEndsAt(const PackedRow &rowReadTwice);
-    bool isUnread(qint64 position) const;
-    bool fillsGap() const;
-    qint64 gapBegin() const;
-    bool prefersReverse(qint64 position) const;
-    QString keyOfData(const QList<QVariant> &data) const;
-    // The current row of result as the values to store (m_scratch) and packed; the sums take it.
-    PackedRow rowOf(QueryResult &result);
-    void shiftPlaces(qint64 at, qint64 by);
-    int placeCount() const { return int(order().size()); }
+    // rows and places
+    int placeCount() const { return int(m_order.rows().size()); }
     // The view's row count and current row with the places as they stand (not counted first).
     int placeViewCount() const;
     int currentViewRow() const { return m_state == DataSetState::Insert ? m_insertPos : m_pos; }
-    bool hasRows() const { return fetchUpTo(1); }
+    bool hasRows() const { return m_packets.readPlace(0); }
     void installRows(std::vector<PackedRow> rows);
     void dropRows();
-    RowId newRow(PackedRow data);
-    void freeRow(RowId id);
-    void applyIndex();
-    int sortedPosition(RowId id) const;
-    int naturalPosition(RowId id) const;
-    void rebuildAggregates();
-    void rebuildAggregate(Aggregate &aggregate) const;
+    // Places before `at` keep their numbers; the current row and a new row beyond it move by `by`.
+    void movePlaces(qint64 at, qint64 by);
     // A stored row that comes (before is none), changes, or goes (after is none); kUnread for a
     // row being read from the result, or read there a second time.
     struct RowChange
@@ -404,11 +368,6 @@ private:
     void finishOpen();
     // The key fields' values of a row as one text (for comparing records across a refresh).
     QString keyOf(const std::vector<const Field *> &keyFields, RowId id) const;
-    // The position the current record has after a refresh: see refresh().
-    int positionAfterRefresh(const std::vector<const Field *> &keyFields, const QString &currentKey,
-                             const QStringList &followers, const QStringList &preceders, bool nearEnd,
-                             bool keptOrder);
-    bool readEndFirst();
     void moveTo(int position, bool bof, bool eof);
     void setState(DataSetState state);
     void endEditSession();
@@ -424,58 +383,23 @@ private:
     void addSource(DataSource *source);
     void removeSource(DataSource *source);
 
-    std::vector<std::unique_ptr<Field>> m_fields;
-    RowLayout m_layout; // of the data slots
-    int m_dataSlots = 0;
-    int m_calcSlots = 0;
-    std::vector<std::unique_ptr<Aggregate>> m_aggregates;
-
-    QList<QPair<QString, QString>> m_indexDefs; // name, field
-    QString m_indexName;
-    QString m_indexFieldNames;
-    Field *m_indexField = nullptr; // bound while open
-
-    std::vector<Row> m_rows;
-    std::vector<RowId> m_freeRows;
-    std::vector<RowId> m_natural; // loaded order with inserts and deletes
-    std::vector<RowId> m_sorted;  // the order by m_indexField
-    qint64 m_nextSeq = 0;
-    std::vector<PackedRow> m_loaded; // the change log's starting point, shared with the rows
-
-    // The result still holding rows not read, and how its columns map onto the data slots.
-    std::unique_ptr<QueryResult> m_result;
-    std::vector<int> m_resultColumnOfSlot;
-    std::vector<const Field *> m_resultFieldOfSlot;
-    int m_packetRecords = -1;
-    // The same result read from its end, and the places: [0, gapBegin) read from the front, then
-    // m_gap counted places not read, then m_tail rows read from the end (or added after them).
-    std::unique_ptr<QueryResult> m_reverse;
-    qint64 m_gap = 0;
-    qint64 m_tail = 0;
-    bool m_counted = false;
-    bool m_reverseAsked = false;
-    bool m_keepsOrder = false; // the rows' result keeps its order from one read to the next
-    std::vector<PackedRow> m_loadedTail; // read from the end, last first
-    mutable QList<QVariant> m_scratch;   // a row being read from a result
-    QSet<QString> m_headKeys, m_tailKeys;      // keys of each end while both are read
-    std::size_t m_headKeysLoaded = 0;          // rows of m_loaded whose keys are in m_headKeys
-    std::vector<const Field *> m_keyFields;
-    ReadProgress m_readProgress;
+    FieldSet m_fields{*this};
+    RowStore m_store;
+    RowOrder m_order{*this};
+    // Reading in what the result already holds changes nothing seen from outside: const
+    // members read rows too.
+    mutable ResultReader m_packets{*this};
 
     DataSetState m_state = DataSetState::Inactive;
     int m_pos = -1;
     bool m_bof = true;
     bool m_eof = true;
     QList<QVariant> m_buffer; // the row being edited or inserted
-    mutable QList<QVariant> m_bufferCalc;
-    mutable bool m_bufferCalcValid = false;
-    int m_insertPos = -1; // view row of the new row
+    int m_insertPos = -1;     // view row of the new row
     quint64 m_editSession = 0;
     bool m_modified = false;
     bool m_readOnly = false;
     std::vector<Pending> m_pending; // values being validated, innermost last
-    mutable CalcContext *m_calcContext = nullptr;
-    mutable quint64 m_calcEpoch = 1;
 
     int m_disableCount = 0;
     quint64 m_layoutVersion = 0; // changes at every open, close and copy

@@ -91,6 +91,9 @@ public:
 
 private:
     friend class ClientDataSet;
+    friend class FieldSet;
+    friend class ResultReader;
+    friend class RowOrder;
 
     Field(ClientDataSet *dataSet, const QString &name, FieldType type, int size, bool calculated,
           bool persistent);

@@ -4,8 +4,9 @@
 //
 // A source may offer more answers, so that a data set reading in packets can reach the end of a
 // long list without reading its middle: how many rows the result holds, the same rows again,
-// last first, and whether the order stays from one read to the next. None is required; a source
-// without them is read forward only.
+// last first, and whether the order stays from one read to the next; and, for a result ordered by
+// its key, the place of a key and the rows on either side of it, so that a locate in the unread
+// middle reads from there. None is required; a source without them is read forward only.
 #pragma once
 
 #include "platform/dataset/QueryColumn.h"
@@ -41,6 +42,21 @@ public:
     // whatever was added or removed meanwhile. A keyed refresh then looks for its record only as
     // far as the rows that stood around it.
     virtual bool keepsOrder() const { return false; }
+
+    // Entering the rows in the middle, offered only where keepsOrder() holds, so that the order is
+    // that of one key field alone; each takes one value of it, which need not be the key of a row.
+    // "Before" is in the result's order: in a descending order a greater key comes before.
+    //
+    // How many rows come before the first row whose key does not come before `key` in the
+    // result's order (the place such a row takes), as the source counts them now. nullopt when
+    // the source cannot tell without handing out every row.
+    virtual std::optional<qint64> rowsBefore(const QVariant &key) { return std::nullopt; }
+    // A new result: the rows from the first one whose key does not come before `key`, in this
+    // order; nullptr when the source cannot give one.
+    virtual std::unique_ptr<QueryResult> startingAt(const QVariant &key) { return nullptr; }
+    // A new result: the rows whose key comes before `key`, nearest first (the reverse order);
+    // nullptr when the source cannot give one.
+    virtual std::unique_ptr<QueryResult> endingBefore(const QVariant &key) { return nullptr; }
 };
 
 } // namespace platform

@@ -9,80 +9,16 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/QueryResult.h"
+#include "TableResult.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 using namespace platform;
+using namespace tabletest;
 
 namespace {
-
-// The stored rows of a table ordered by ID descending, as the engine sees them at each read (read
-// committed): rows added or removed meanwhile are seen by reads that reach their place later.
-struct Table
-{
-    std::vector<int> ids; // descending
-    int rowsRead = 0;
-    void add(int id) { ids.insert(std::upper_bound(ids.begin(), ids.end(), id, std::greater<int>()), id); }
-    void remove(int id) { ids.erase(std::find(ids.begin(), ids.end(), id)); }
-};
-
-QString idText(int id)
-{
-    return QStringLiteral("B%1").arg(id, 6, 10, QLatin1Char('0'));
-}
-
-// Rows ID, AMT (= the number) in the table's order or its reverse; a cursor goes by key, so a row
-// added behind it is not seen and one removed ahead of it is not given.
-class TableResult : public QueryResult
-{
-public:
-    TableResult(Table &table, bool reverse, bool ends) : m_table(table), m_reverse(reverse), m_ends(ends) {}
-    int columnCount() const override { return 2; }
-    QueryColumn column(int index) const override
-    {
-        return index == 0 ? QueryColumn{"ID", FieldType::String, 10}
-                          : QueryColumn{"AMT", FieldType::Float, 0};
-    }
-    bool next() override
-    {
-        const std::vector<int> &ids = m_table.ids;
-        int found = -1;
-        for (int id : ids) { // descending
-            if (!m_reverse && (m_last < 0 || id < m_last)) {
-                found = id;
-                break;
-            }
-            if (m_reverse && (m_last < 0 || id > m_last))
-                found = id; // the smallest above m_last is the last one passed
-        }
-        if (found < 0)
-            return false;
-        m_last = found;
-        ++m_table.rowsRead;
-        return true;
-    }
-    QVariant value(int column) const override
-    {
-        return column == 0 ? QVariant(idText(m_last)) : QVariant(double(m_last));
-    }
-    std::optional<qint64> rowCount() override
-    {
-        return m_ends ? std::optional<qint64>(qint64(m_table.ids.size())) : std::nullopt;
-    }
-    std::unique_ptr<QueryResult> reversed() override
-    {
-        return m_ends && !m_reverse ? std::make_unique<TableResult>(m_table, true, false) : nullptr;
-    }
-    bool keepsOrder() const override { return true; } // by ID alone
-
-private:
-    Table &m_table;
-    bool m_reverse;
-    bool m_ends;
-    int m_last = -1;
-};
 
 constexpr int kRows = 1000;
 constexpr int kPacket = 50;

@@ -535,7 +535,7 @@ void ClientDataSet::cancelUpdates()
     checkActive();
     cancel();
     // The rows as loaded are known once the rows between the two ends are read.
-    if (m_packets.placesKnown())
+    if (!m_packets.readFromFrontOnly())
         fetchAll();
     const int keep = m_pos;
     std::vector<PackedRow> loaded = m_store.loaded();

@@ -33,11 +33,12 @@ void ResultReader::close()
 // on reading from where its result stands.
 void ResultReader::clearPlaces()
 {
-    const bool keepReading = m_runs.size() == 1 && !placesKnown();
-    if (!keepReading)
+    const bool keepReading = m_runs.size() == 1 && readFromFrontOnly();
+    if (keepReading)
+        m_runs.front().counted = false;
+    else
         m_runs.clear();
     m_pieces.assign(keepReading ? 2 : 1, Piece{});
-    m_counted = false;
     m_keepsOrder = false;
 }
 
@@ -88,6 +89,17 @@ qint64 ResultReader::unreadCount() const
     for (const Run &run : m_runs)
         places += run.places;
     return places;
+}
+
+// The places of the last run are known: counted, or standing for the rows between it and the rows
+// read from the end.
+bool ResultReader::placesKnown() const
+{
+    if (m_runs.empty())
+        return false;
+    if (m_runs.back().counted)
+        return m_runs.size() > 1 || unreadCount() > 0 || tailPlaces() > 0;
+    return m_runs.back().places > 0 || tailPlaces() > 0;
 }
 
 qint64 ResultReader::tailBegin() const
@@ -180,18 +192,21 @@ bool ResultReader::readUpTo(qint64 rows)
         // reading every run gets there.
         const int run = rows <= places ? runAt(rows - 1) : tailPlaces() == 0 ? int(m_runs.size()) - 1 : 0;
         if (rows <= places && prefersReverse(run, rows - 1)) {
+            const bool counted = m_runs[std::size_t(run)].counted;
             readBackward(run);
             // Before the count, the place asked for is the row just before those read from the
-            // end: the rows read now went in after it (and the two places between the ends are
-            // gone once they met), so it moved with them.
-            if (!m_counted)
+            // run's end: the rows read now went in after it (and the two places of the run are
+            // gone once its sides met), so it moved with them.
+            if (!counted)
                 rows += placeCount() - places;
         } else
             readForward(run);
         // A read of every row tells how far it got after each packet, and may be stopped there.
-        if (m_readProgress && rows == std::numeric_limits<qint64>::max() && !m_runs.empty())
+        if (m_readProgress && rows == std::numeric_limits<qint64>::max() && !m_runs.empty()) {
+            const bool counted = std::all_of(m_runs.begin(), m_runs.end(), [](const Run &r) { return r.counted; });
             m_readProgress(placeCount() - unreadCount(),
-                           m_counted ? std::optional<qint64>(placeCount()) : std::optional<qint64>());
+                           counted ? std::optional<qint64>(placeCount()) : std::optional<qint64>());
+        }
     }
 }
 
@@ -217,41 +232,71 @@ bool ResultReader::prefersReverse(int run, qint64 place) const
 }
 
 // The count of the result turns the rows not read yet into places: the list knows its length and
-// its last rows can be read before those in the middle.
+// its last rows can be read before those in the middle. A run's rows are those of the result
+// between the two pieces around it not read yet: from the count of the rows before the key its
+// front result started at (none for the list's own) to the count before the key of the piece
+// after it (for the last run, the end of its front result). Rows posted or deleted here are no
+// rows of the result.
 void ResultReader::count()
 {
-    if (m_counted || m_runs.size() != 1 || m_ds.m_order.isSorted() || m_ds.m_fields.computingCalc())
+    if (m_ds.m_order.isSorted() || m_ds.m_fields.computingCalc())
         return;
-    m_counted = true;
-    Run &run = m_runs.front();
-    const std::optional<qint64> total = run.front->rowCount();
-    if (!total || *total > std::numeric_limits<int>::max()) {
-        // Positions are known only once the rows between the ends are read.
-        if (run.places > 0)
-            while (!m_runs.empty())
-                readForward(0);
-        return;
+    QVariant countedKey; // the last count before a key, asked for again by the next run
+    std::optional<qint64> countedBefore;
+    const auto rowsBefore = [&](QueryResult &result, const QVariant &key) {
+        if (countedBefore && countedKey == key)
+            return countedBefore;
+        countedKey = key;
+        countedBefore = result.rowsBefore(key);
+        return countedBefore;
+    };
+    for (std::size_t r = 0; r < m_runs.size();) {
+        Run &run = m_runs[r];
+        if (run.counted) {
+            ++r;
+            continue;
+        }
+        run.counted = true;
+        QueryResult &front = *run.front;
+        const std::optional<qint64> start =
+            run.frontKey.isNull() ? std::optional<qint64>(0) : rowsBefore(front, run.frontKey);
+        std::optional<qint64> end;
+        if (start && r + 1 < m_runs.size())
+            end = rowsBefore(front, m_pieces[r + 1].entryKey);
+        else if (start)
+            if (const std::optional<qint64> rows = front.rowCount())
+                end = *start + *rows;
+        const std::size_t runs = m_runs.size();
+        if (!end || *end > std::numeric_limits<int>::max()) {
+            // Positions are known only once the rows of the run are read.
+            if (run.places > 0)
+                while (m_runs.size() == runs)
+                    readForward(int(r));
+            else
+                ++r;
+            continue;
+        }
+        const qint64 between = *end - *start - run.frontRows - run.backRows;
+        if (between <= 0) {
+            if (run.places > 0)
+                readForward(int(r)); // the sides meet at the next row read from the front
+            if (m_runs.size() == runs)
+                ++r;
+            continue;
+        }
+        const qint64 at = runBegin(int(r));
+        std::vector<RowId> &natural = m_ds.m_order.natural();
+        const qint64 more = between - run.places;
+        if (more > 0) {
+            m_ds.movePlaces(at + run.places, more);
+            natural.insert(natural.begin() + at, std::size_t(more), RowStore::kUnread);
+        } else if (more < 0) {
+            m_ds.movePlaces(at + run.places, more);
+            natural.erase(natural.begin() + at, natural.begin() + at - more);
+        }
+        run.places = between;
+        ++r;
     }
-    // The rows between the ends are those of the count not read yet (rows posted or deleted
-    // here are no rows of the result).
-    const qint64 read = qint64(m_ds.m_store.loaded().size() + m_pieces.back().loadedBack.size());
-    const qint64 between = *total - read;
-    const qint64 at = runBegin(0);
-    if (between <= 0) {
-        if (run.places > 0)
-            readForward(0); // the ends meet at the next row read from the front
-        return;
-    }
-    std::vector<RowId> &natural = m_ds.m_order.natural();
-    const qint64 more = between - run.places;
-    if (more > 0) {
-        m_ds.movePlaces(at + run.places, more);
-        natural.insert(natural.begin() + at, std::size_t(more), RowStore::kUnread);
-    } else if (more < 0) {
-        m_ds.movePlaces(at + run.places, more);
-        natural.erase(natural.begin() + at, natural.begin() + at - more);
-    }
-    run.places = between;
 }
 
 void ResultReader::readCount()
@@ -350,7 +395,8 @@ void ResultReader::readForward(int run)
             else
                 m_pieces[r].loaded.push_back(row);
             ++m_pieces[r].places;
-            if (m_counted && current.places > 0) {
+            ++current.frontRows;
+            if (current.counted && current.places > 0) {
                 natural[std::size_t(place)] = store.add(std::move(row));
                 --current.places;
             } else if (place == qint64(natural.size())) {
@@ -402,7 +448,8 @@ void ResultReader::readBackward(int run)
             after.loadedBack.push_back(row);
             const qint64 place = runBegin(run) + current.places;
             ++after.places;
-            if (m_counted && current.places > 0) {
+            ++current.backRows;
+            if (current.counted && current.places > 0) {
                 natural[std::size_t(place - 1)] = store.add(std::move(row));
                 --current.places;
             } else {
@@ -421,31 +468,41 @@ void ResultReader::readBackward(int run)
 // read from the front, the second from the end). True when the end was read.
 bool ResultReader::readEndFirst()
 {
-    if (m_runs.size() == 1 && !m_counted && !placesKnown() && !m_runs.front().backAsked &&
-        !m_keyFields.empty() && !m_ds.m_order.isSorted() && !m_ds.m_fields.computingCalc()) {
+    if (!m_runs.empty() && !m_runs.back().counted && m_runs.back().places == 0 && tailPlaces() == 0 &&
+        !m_runs.back().backAsked && !m_keyFields.empty() && !m_ds.m_order.isSorted() &&
+        !m_ds.m_fields.computingCalc()) {
+        const std::size_t last = m_runs.size() - 1;
         std::vector<RowId> &natural = m_ds.m_order.natural();
         natural.insert(natural.end(), 2, RowStore::kUnread);
-        m_runs.front().places = 2;
-        readBackward(0);
-        if (tailPlaces() == 0 && !m_runs.empty() && !m_runs.front().back) {
+        m_runs.back().places = 2;
+        readBackward(int(last));
+        if (tailPlaces() == 0 && m_runs.size() == last + 1 && !m_runs.back().back) {
             natural.resize(natural.size() - 2); // no reverse after all
-            m_runs.front().places = 0;
+            m_runs.back().places = 0;
         }
     }
     return tailPlaces() > 0;
 }
 
+// A list of one run not counted yet is entered without counting: two places stand for the rows
+// between the piece before and the row entered at, as they do between the ends before the count.
+// Where the list is counted (or holds pieces entered at already) the place comes from the count of
+// the rows before the key.
 std::optional<qint64> ResultReader::enterAt(const QVariant &key)
 {
     if (m_runs.empty() || m_keyFields.size() != 1 || !m_keepsOrder || m_ds.m_order.isSorted() ||
         m_ds.m_fields.computingCalc() || key.isNull())
         return std::nullopt;
-    const std::optional<qint64> before = m_runs.front().front->rowsBefore(key);
-    if (!before)
-        return std::nullopt;
-    count();
-    if (!m_counted || m_runs.empty())
-        return std::nullopt; // every row is read now
+    const bool counting = m_runs.size() > 1 || m_runs.front().counted;
+    std::optional<qint64> before;
+    if (counting) {
+        count();
+        if (m_runs.empty())
+            return std::nullopt; // every row is read now
+        before = m_runs.front().front->rowsBefore(key);
+        if (!before)
+            return std::nullopt;
+    }
     std::unique_ptr<QueryResult> reader = m_runs.front().front->startingAt(key);
     if (!reader)
         return std::nullopt;
@@ -455,7 +512,7 @@ std::optional<qint64> ResultReader::enterAt(const QVariant &key)
     const QString rowKey = keyOfData(m_scratch);
     // A row read already (the count moved meanwhile, or nothing stands between it and the row
     // before): this second reading leaves the sums.
-    const std::vector<RowId> &natural = m_ds.m_order.natural();
+    std::vector<RowId> &natural = m_ds.m_order.natural();
     for (int j = 0; j < int(m_pieces.size()); ++j) {
         if (m_pieces[std::size_t(j)].places == 0 || !keysOf(j).contains(rowKey))
             continue;
@@ -466,39 +523,52 @@ std::optional<qint64> ResultReader::enterAt(const QVariant &key)
                 return place;
         return -1;
     }
-    // The run that holds the place the source gave, or the one nearest to it.
+    // The run that holds the place the count gave, or the one nearest to it (the only one).
     int run = 0;
-    qint64 nearest = std::numeric_limits<qint64>::max();
-    for (int r = 0; r < int(m_runs.size()); ++r) {
-        const qint64 begin = runBegin(r);
-        const qint64 end = begin + m_runs[std::size_t(r)].places;
-        const qint64 distance = *before < begin ? begin - *before : *before >= end ? *before - end + 1 : 0;
-        if (distance < nearest) {
-            nearest = distance;
-            run = r;
+    if (before) {
+        qint64 nearest = std::numeric_limits<qint64>::max();
+        for (int r = 0; r < int(m_runs.size()); ++r) {
+            const qint64 begin = runBegin(r);
+            const qint64 end = begin + m_runs[std::size_t(r)].places;
+            const qint64 distance = *before < begin ? begin - *before : *before >= end ? *before - end + 1 : 0;
+            if (distance < nearest) {
+                nearest = distance;
+                run = r;
+            }
         }
     }
     Run &split = m_runs[std::size_t(run)];
     const qint64 begin = runBegin(run);
     Run after;
+    after.counted = split.counted;
     after.front = std::move(reader);
+    after.frontKey = m_ds.m_fields.layout().value(row, m_keyFields.front()->m_slot);
+    after.frontRows = 1;
     after.back = std::move(split.back);
     after.backAsked = split.backAsked;
+    after.backRows = split.backRows;
     split.backAsked = false;
+    split.backRows = 0;
     Piece entered;
     entered.places = 1;
-    entered.entryKey = m_ds.m_fields.layout().value(row, m_keyFields.front()->m_slot);
+    entered.entryKey = after.frontKey;
     entered.loaded.push_back(row);
     qint64 place;
-    std::vector<RowId> &places = m_ds.m_order.natural();
-    if (split.places > 0) {
+    if (!before) {
+        after.places = split.places;
+        split.places = 2;
+        place = begin + 2;
+        natural.insert(natural.begin() + begin, 2, RowStore::kUnread);
+        natural.insert(natural.begin() + place, m_ds.m_store.add(std::move(row)));
+        m_ds.movePlaces(begin, 3);
+    } else if (split.places > 0) {
         place = std::clamp(*before, begin, begin + split.places - 1);
         after.places = begin + split.places - place - 1;
         split.places = place - begin;
-        places[std::size_t(place)] = m_ds.m_store.add(std::move(row));
+        natural[std::size_t(place)] = m_ds.m_store.add(std::move(row));
     } else {
         place = begin;
-        places.insert(places.begin() + place, m_ds.m_store.add(std::move(row)));
+        natural.insert(natural.begin() + place, m_ds.m_store.add(std::move(row)));
         m_ds.movePlaces(place, 1);
     }
     m_runs.insert(m_runs.begin() + run + 1, std::move(after));
@@ -668,7 +738,9 @@ void ResultReader::load(std::unique_ptr<QueryResult> owned)
     m_ds.installRows(std::move(rows));
     m_keepsOrder = result.keepsOrder();
     if (!ended) {
-        m_runs.emplace_back().front = std::move(owned);
+        Run &run = m_runs.emplace_back();
+        run.front = std::move(owned);
+        run.frontRows = qint64(m_ds.m_store.loaded().size());
         m_pieces.emplace_back();
         m_columnOfSlot = std::move(columnOfSlot);
         m_fieldOfSlot = std::move(fieldOfSlot);

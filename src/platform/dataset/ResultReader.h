@@ -83,7 +83,9 @@ public:
     bool isUnread(qint64 place) const { return runAt(place) >= 0; }
     // The places after those read from the front are known: counted, read from the end, or
     // entered at a key.
-    bool placesKnown() const { return m_runs.size() > 1 || unreadCount() > 0 || tailPlaces() > 0; }
+    bool placesKnown() const;
+    // Nothing read but the rows from the front: no count, no end, no key entered at.
+    bool readFromFrontOnly() const { return m_runs.size() <= 1 && unreadCount() == 0 && tailPlaces() == 0; }
     // Calls visit(place) for each place read, in order, until it returns true; that place, or -1.
     qint64 findRead(const std::function<bool(qint64)> &visit) const;
     // Enters a list ordered by its key alone at a key value: reads the first row whose key does
@@ -121,9 +123,14 @@ private:
     struct Run
     {
         qint64 places = 0;
+        // Counted: a place per row of the result not read here; else its places (none, or two
+        // once its end was read) only stand for them.
+        bool counted = false;
         std::unique_ptr<QueryResult> front; // reads the rows after the piece before the run
         std::unique_ptr<QueryResult> back;  // reads the rows before the piece after it, nearest first
         bool backAsked = false;
+        QVariant frontKey;                 // where front started (null: at the list's first row)
+        qint64 frontRows = 0, backRows = 0; // rows each has read
     };
     // Rows read in one stretch of places (and rows posted among them). The first piece's rows as
     // read are the row store's loaded rows (the change log's starting point); the others keep
@@ -170,7 +177,6 @@ private:
     // Piece 0, run 0, piece 1, ... run n-1, piece n; no runs once every row is read.
     std::vector<Run> m_runs;
     std::vector<Piece> m_pieces{1};
-    bool m_counted = false;
     bool m_keepsOrder = false; // the result keeps its order from one read to the next
     QList<QVariant> m_scratch; // a row being read from a result
     std::vector<const Field *> m_keyFields;

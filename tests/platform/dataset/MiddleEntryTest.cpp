@@ -57,7 +57,11 @@ TEST_F(MiddleEntry, ALocateReadsOnlyAroundTheRowAndMovesOnFromThere)
 {
     ASSERT_TRUE(ds.locate(kId, idText(5000)));
     EXPECT_EQ(id(), idText(5000));
+    // A list not counted yet is entered without counting; its places are counted when asked for,
+    // once for the rows before the row entered at and once for those from it on.
+    EXPECT_EQ(table.counts, 0);
     EXPECT_EQ(ds.recNo(), place(5000) + 1);
+    EXPECT_EQ(table.counts, 2);
     EXPECT_EQ(ds.recordCount(), kRows);
     EXPECT_LE(table.rowsRead, 2 * kPacket);
     EXPECT_FALSE(ds.allRowsFetched());
@@ -78,6 +82,34 @@ TEST_F(MiddleEntry, ALocateReadsOnlyAroundTheRowAndMovesOnFromThere)
     EXPECT_LE(table.rowsRead, 7 * kPacket);
     EXPECT_EQ(walk(), stored());
     EXPECT_TRUE(ds.allRowsFetched());
+}
+
+// Moves across the places that stand for the rows on either side of the row entered at, and to the
+// last row, without counting the list: the rows come in their places and the list is whole.
+TEST_F(MiddleEntry, MovesAroundARowEnteredAtNeedNoCount)
+{
+    ASSERT_TRUE(ds.locate(kId, idText(5000)));
+    for (int step = 1; step <= kPacket + 5; ++step) {
+        ds.prior();
+        ASSERT_EQ(id(), idText(5000 + 10 * step)) << step;
+    }
+    for (int step = -kPacket - 4; step <= kPacket + 5; ++step) {
+        ds.next();
+        ASSERT_EQ(id(), idText(5000 - 10 * step)) << step;
+    }
+    ds.last();
+    EXPECT_EQ(id(), idText(10));
+    ds.prior();
+    EXPECT_EQ(id(), idText(20));
+    EXPECT_EQ(table.counts, 0);
+    EXPECT_LE(table.rowsRead, 7 * kPacket + 1);
+    EXPECT_FALSE(ds.allRowsFetched());
+    QStringList back;
+    for (ds.last(); !ds.bof(); ds.prior())
+        back.prepend(id());
+    EXPECT_EQ(back, stored());
+    EXPECT_TRUE(ds.allRowsFetched());
+    EXPECT_EQ(ds.recordCount(), kRows);
 }
 
 TEST_F(MiddleEntry, ALocateOfAKeyNotThereReadsLittleAndStays)

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +23,7 @@ struct Table
     std::vector<int> ids; // descending
     int rowsRead = 0;
     int entries = 0; // results started in the middle, and counts before a key
+    int counts = 0;  // counts of rows: of a result, and before a key
     void add(int id) { ids.insert(std::upper_bound(ids.begin(), ids.end(), id, std::greater<int>()), id); }
     void remove(int id) { ids.erase(std::find(ids.begin(), ids.end(), id)); }
 };
@@ -75,9 +77,13 @@ public:
     {
         return column == 0 ? QVariant(idText(m_last)) : QVariant(double(m_last));
     }
+    // A result entered at a key counts the rows from there on.
     std::optional<qint64> rowCount() override
     {
-        return m_answers.ends ? std::optional<qint64>(qint64(m_table.ids.size())) : std::nullopt;
+        if (!m_answers.ends)
+            return std::nullopt;
+        ++m_table.counts;
+        return qint64(std::count_if(m_table.ids.begin(), m_table.ids.end(), [&](int id) { return id < m_from; }));
     }
     std::unique_ptr<QueryResult> reversed() override
     {
@@ -91,6 +97,7 @@ public:
         if (!m_answers.middle)
             return std::nullopt;
         ++m_table.entries;
+        ++m_table.counts;
         const int id = idOf(key);
         return qint64(std::count_if(m_table.ids.begin(), m_table.ids.end(), [&](int i) { return i > id; }));
     }
@@ -99,7 +106,9 @@ public:
         if (!m_answers.middle)
             return nullptr;
         ++m_table.entries;
-        return std::make_unique<TableResult>(m_table, false, m_answers, idOf(key) + 1);
+        auto from = std::make_unique<TableResult>(m_table, false, m_answers, idOf(key) + 1);
+        from->m_from = idOf(key) + 1;
+        return from;
     }
     std::unique_ptr<QueryResult> endingBefore(const QVariant &key) override
     {
@@ -116,6 +125,7 @@ private:
     bool m_reverse;
     Answers m_answers;
     int m_last = -1;
+    int m_from = std::numeric_limits<int>::max(); // the rows below it (descending from there)
 };
 
 } // namespace tabletest

@@ -203,7 +203,8 @@ bool ResultReader::readUpTo(qint64 rows)
             readForward(run);
         // A read of every row tells how far it got after each packet, and may be stopped there.
         if (m_readProgress && rows == std::numeric_limits<qint64>::max() && !m_runs.empty()) {
-            const bool counted = std::all_of(m_runs.begin(), m_runs.end(), [](const Run &r) { return r.counted; });
+            const bool counted =
+                std::all_of(m_runs.begin(), m_runs.end(), [](const Run &r) { return r.counted; });
             m_readProgress(placeCount() - unreadCount(),
                            counted ? std::optional<qint64>(placeCount()) : std::optional<qint64>());
         }
@@ -530,7 +531,9 @@ std::optional<qint64> ResultReader::enterAt(const QVariant &key)
         for (int r = 0; r < int(m_runs.size()); ++r) {
             const qint64 begin = runBegin(r);
             const qint64 end = begin + m_runs[std::size_t(r)].places;
-            const qint64 distance = *before < begin ? begin - *before : *before >= end ? *before - end + 1 : 0;
+            const qint64 distance = *before < begin  ? begin - *before
+                                    : *before >= end ? *before - end + 1
+                                                     : 0;
             if (distance < nearest) {
                 nearest = distance;
                 run = r;
@@ -602,7 +605,8 @@ void ResultReader::readAroundCurrent()
 ResultReader::RecordMark ResultReader::markCurrent(const std::vector<const Field *> &keyFields)
 {
     RecordMark mark;
-    mark.keptOrder = !keyFields.empty() && keyFields == m_keyFields && m_keepsOrder && !m_ds.m_order.isSorted();
+    mark.keptOrder =
+        !keyFields.empty() && keyFields == m_keyFields && m_keepsOrder && !m_ds.m_order.isSorted();
     const int &pos = m_ds.m_pos;
     if (mark.keptOrder && pos >= 0)
         readAroundCurrent();
@@ -720,8 +724,9 @@ void ResultReader::load(std::unique_ptr<QueryResult> owned)
     bindKeyFields();
     const int slotCount = fields.dataSlots();
     const RowLayout &layout = fields.layout();
-    const qint64 packet = m_packetRecords > 0 && !m_ds.m_order.isSorted() ? m_packetRecords
-                                                                           : std::numeric_limits<qint64>::max();
+    const qint64 packet = m_packetRecords > 0 && !m_ds.m_order.isSorted()
+                              ? m_packetRecords
+                              : std::numeric_limits<qint64>::max();
     std::vector<PackedRow> rows;
     bool ended = false;
     QList<QVariant> row(slotCount);

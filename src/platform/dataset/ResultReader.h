@@ -129,7 +129,7 @@ private:
         std::unique_ptr<QueryResult> front; // reads the rows after the piece before the run
         std::unique_ptr<QueryResult> back;  // reads the rows before the piece after it, nearest first
         bool backAsked = false;
-        QVariant frontKey;                 // where front started (null: at the list's first row)
+        QVariant frontKey;                  // where front started (null: at the list's first row)
         qint64 frontRows = 0, backRows = 0; // rows each has read
     };
     // Rows read in one stretch of places (and rows posted among them). The first piece's rows as

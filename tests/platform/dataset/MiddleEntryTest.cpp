@@ -3,12 +3,12 @@
 // the rows before it, nearest first), not every row before it. The pieces read join by key with
 // the rows read from either end while another workstation adds and removes rows between the
 // reads. Each answer is checked against the rows the table holds.
+#include "TableResult.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
-#include "TableResult.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,7 +36,10 @@ struct MiddleEntry : ::testing::Test
         ds.open();
     }
     QString id() const { return ds.fieldByName(kId)->asString(); }
-    int place(int id) const { return int(std::find(table.ids.begin(), table.ids.end(), id) - table.ids.begin()); }
+    int place(int id) const
+    {
+        return int(std::find(table.ids.begin(), table.ids.end(), id) - table.ids.begin());
+    }
     QStringList walk()
     {
         QStringList ids;
@@ -200,7 +203,8 @@ TEST_F(MiddleEntry, EditsSumsAndCancelOnAListEnteredInTheMiddle)
     EXPECT_TRUE(ds.allRowsFetched());
     ds.cancelUpdates();
     EXPECT_DOUBLE_EQ(total->value().toDouble(), all);
-    EXPECT_EQ(ds.fieldByName(QStringLiteral("AMT"))->asFloat(), ds.fieldByName(kId)->asString().mid(1).toDouble());
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("AMT"))->asFloat(),
+              ds.fieldByName(kId)->asString().mid(1).toDouble());
     EXPECT_EQ(walk(), stored());
 }
 

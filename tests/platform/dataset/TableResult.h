@@ -83,12 +83,14 @@ public:
         if (!m_answers.ends)
             return std::nullopt;
         ++m_table.counts;
-        return qint64(std::count_if(m_table.ids.begin(), m_table.ids.end(), [&](int id) { return id < m_from; }));
+        return qint64(
+            std::count_if(m_table.ids.begin(), m_table.ids.end(), [&](int id) { return id < m_from; }));
     }
     std::unique_ptr<QueryResult> reversed() override
     {
-        return m_answers.ends && !m_reverse ? std::make_unique<TableResult>(m_table, true, Answers{false, false})
-                                            : nullptr;
+        return m_answers.ends && !m_reverse
+                   ? std::make_unique<TableResult>(m_table, true, Answers{false, false})
+                   : nullptr;
     }
     bool keepsOrder() const override { return true; } // by ID alone
 

@@ -2,6 +2,7 @@
 // reverse lets last(), recordCount() and a move back from the end read only the rows near the
 // end; the two ends join where they meet, by key, while another workstation adds and removes
 // rows between the reads. Each answer is checked against the rows the list holds.
+#include "TableResult.h"
 #include "platform/core/Abort.h"
 #include "platform/dataset/Aggregate.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -9,7 +10,6 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/QueryResult.h"
-#include "TableResult.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -69,6 +69,25 @@ protected:
 
     platform::ClientDataSet &headers() { return m_sets->CDS_Instorage; }
     QString current() { return headers().fieldByName(QStringLiteral("MASTERBILLID"))->asString(); }
+    // The list walked back from its last bill, against the stored bills but the deleted ones:
+    // whether a cursor opened before the insert of `added` sees it is the engine's choice (its
+    // plan may have chosen the rows at open); if it does, it is in its place, once. The number of
+    // bills the list then holds.
+    int expectListWalkedBack(const QString &added, const QList<int> &deleted)
+    {
+        QStringList back;
+        for (headers().last(); !headers().bof(); headers().prior())
+            back.prepend(current());
+        EXPECT_LE(back.count(added), 1);
+        const bool seen = back.removeAll(added) == 1;
+        QStringList expected;
+        for (int i = kBills; i >= 1; --i)
+            if (!deleted.contains(i))
+                expected.append(billId(i));
+        EXPECT_EQ(back.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+        EXPECT_TRUE(headers().allRowsFetched());
+        return int(expected.size()) + (seen ? 1 : 0);
+    }
 
     QString m_database;
     QString m_hostDir;
@@ -247,20 +266,8 @@ TEST_F(HeaderPacketsTest, TheLastBillIsReadFromTheEndAndTheEndsJoinByBillNumber)
     headers().prior();
     EXPECT_EQ(current(), billId(2));
     EXPECT_EQ(headers().fetchedRecordCount(), 2 * BillDataSets::headerPacketRecords());
-    QStringList back;
-    for (headers().last(); !headers().bof(); headers().prior())
-        back.prepend(current());
-    // Whether a cursor opened before the insert sees the new bill is the engine's choice (its
-    // plan may have chosen the rows at open); if it does, it is in its place, once.
-    EXPECT_LE(back.count(added), 1);
-    const bool seen = back.removeAll(added) == 1;
-    QStringList expected;
-    for (int i = kBills; i >= 1; --i)
-        if (i != 130)
-            expected.append(billId(i));
-    EXPECT_EQ(back.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
-    EXPECT_TRUE(headers().allRowsFetched());
-    EXPECT_EQ(headers().recordCount(), expected.size() + (seen ? 1 : 0));
+    const int bills = expectListWalkedBack(added, {130});
+    EXPECT_EQ(headers().recordCount(), bills);
     EXPECT_EQ(current(), billId(kBills));
     EXPECT_EQ(m_sets->CDS_InstorageSub.recordCount(), 3); // the first bill's lines again
 
@@ -316,20 +323,8 @@ TEST_F(HeaderPacketsTest, ABillOfTheUnreadMiddleIsReachedByItsNumber)
     EXPECT_EQ(current(), billId(74));
     EXPECT_LE(headers().fetchedRecordCount(), 3 * packet + 1);
 
-    QStringList back;
-    for (headers().last(); !headers().bof(); headers().prior())
-        back.prepend(current());
-    // Whether a cursor opened before the insert sees the new bill is the engine's choice; if it
-    // does, it is in its place, once.
-    EXPECT_LE(back.count(added), 1);
-    const bool seen = back.removeAll(added) == 1;
-    QStringList expected;
-    for (int i = kBills; i >= 1; --i)
-        if (i != 100 && i != 76 && i != 60)
-            expected.append(billId(i));
-    EXPECT_EQ(back.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
-    EXPECT_TRUE(headers().allRowsFetched());
-    EXPECT_EQ(headers().recordCount(), expected.size() + (seen ? 1 : 0));
+    const int bills = expectListWalkedBack(added, {100, 76, 60});
+    EXPECT_EQ(headers().recordCount(), bills);
 
     ASSERT_TRUE(headers().locate(QStringLiteral("MASTERBILLID"), billId(75)));
     headers().refresh();

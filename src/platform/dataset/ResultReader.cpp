@@ -363,6 +363,24 @@ void ResultReader::joinAll()
         joinAt(int(m_runs.size()) - 1);
 }
 
+// A row read into a run at its start (atEnd: at its end, the place after the run): where the run
+// is counted it takes the run's first (last) unread place, else it comes before (after) the places
+// that stand for the run's rows.
+void ResultReader::placeRead(Run &run, qint64 place, PackedRow row, bool atEnd)
+{
+    std::vector<RowId> &natural = m_ds.m_order.natural();
+    const RowId id = m_ds.m_store.add(std::move(row));
+    if (run.counted && run.places > 0) {
+        natural[std::size_t(atEnd ? place - 1 : place)] = id;
+        --run.places;
+    } else if (!atEnd && place == qint64(natural.size())) {
+        natural.push_back(id);
+    } else {
+        natural.insert(natural.begin() + place, id);
+        m_ds.movePlaces(place, 1);
+    }
+}
+
 // Reads a packet into a run from its start: each row fills the first unread place, or, once the
 // counted places are filled, is a row added meanwhile. A row that was read already into the piece
 // after the run joins the two. The result is let go of at its end, and on an error (the rows read
@@ -372,7 +390,6 @@ void ResultReader::readForward(int run)
     const std::size_t r = std::size_t(run);
     const qint64 packet = m_packetRecords > 0 ? m_packetRecords : std::numeric_limits<qint64>::max();
     RowStore &store = m_ds.m_store;
-    std::vector<RowId> &natural = m_ds.m_order.natural();
     try {
         // Once the counted places are filled, reading goes on until the run's two sides meet:
         // while they have not, an unread place stands between them.
@@ -397,15 +414,7 @@ void ResultReader::readForward(int run)
                 m_pieces[r].loaded.push_back(row);
             ++m_pieces[r].places;
             ++current.frontRows;
-            if (current.counted && current.places > 0) {
-                natural[std::size_t(place)] = store.add(std::move(row));
-                --current.places;
-            } else if (place == qint64(natural.size())) {
-                natural.push_back(store.add(std::move(row)));
-            } else {
-                natural.insert(natural.begin() + place, store.add(std::move(row)));
-                m_ds.movePlaces(place, 1);
-            }
+            placeRead(current, place, std::move(row), false);
         }
     } catch (...) {
         joinAll();
@@ -429,8 +438,6 @@ void ResultReader::readBackward(int run)
         if (!current.back)
             return;
     }
-    RowStore &store = m_ds.m_store;
-    std::vector<RowId> &natural = m_ds.m_order.natural();
     const qint64 packet = m_packetRecords > 0 ? m_packetRecords : std::numeric_limits<qint64>::max();
     try {
         for (qint64 read = 0; r < m_runs.size() && m_runs[r].back && (read < packet || m_runs[r].places == 0);
@@ -450,13 +457,7 @@ void ResultReader::readBackward(int run)
             const qint64 place = runBegin(run) + current.places;
             ++after.places;
             ++current.backRows;
-            if (current.counted && current.places > 0) {
-                natural[std::size_t(place - 1)] = store.add(std::move(row));
-                --current.places;
-            } else {
-                natural.insert(natural.begin() + place, store.add(std::move(row)));
-                m_ds.movePlaces(place, 1);
-            }
+            placeRead(current, place, std::move(row), true);
         }
     } catch (...) {
         joinAll();

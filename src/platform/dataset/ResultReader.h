@@ -152,6 +152,7 @@ private:
     void readAroundCurrent();
     void readForward(int run);
     void readBackward(int run);
+    void placeRead(Run &run, qint64 place, PackedRow row, bool atEnd);
     void joinAt(int run, const PackedRow *rowReadTwice = nullptr);
     void joinAll();
     qint64 pieceBegin(int piece) const;

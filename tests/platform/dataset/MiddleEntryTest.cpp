@@ -40,20 +40,8 @@ struct MiddleEntry : ::testing::Test
     {
         return int(std::find(table.ids.begin(), table.ids.end(), id) - table.ids.begin());
     }
-    QStringList walk()
-    {
-        QStringList ids;
-        for (ds.first(); !ds.eof(); ds.next())
-            ids.append(id());
-        return ids;
-    }
-    QStringList stored() const
-    {
-        QStringList ids;
-        for (int i : table.ids)
-            ids.append(idText(i));
-        return ids;
-    }
+    QStringList walk() { return walkedIds(ds); }
+    QStringList stored() const { return storedIds(table); }
 };
 
 TEST_F(MiddleEntry, ALocateReadsOnlyAroundTheRowAndMovesOnFromThere)

@@ -5,9 +5,12 @@
 // reach their place later.
 #pragma once
 
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/QueryResult.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <algorithm>
 #include <functional>
@@ -31,6 +34,24 @@ struct Table
 inline QString idText(int id)
 {
     return QStringLiteral("B%1").arg(id, 6, 10, QLatin1Char('0'));
+}
+
+// The IDs the table holds, in its order.
+inline QStringList storedIds(const Table &table)
+{
+    QStringList ids;
+    for (int i : table.ids)
+        ids.append(idText(i));
+    return ids;
+}
+
+// The IDs of a data set over the table, walked from its first row to its end.
+inline QStringList walkedIds(platform::ClientDataSet &ds)
+{
+    QStringList ids;
+    for (ds.first(); !ds.eof(); ds.next())
+        ids.append(ds.fieldByName(QStringLiteral("ID"))->asString());
+    return ids;
 }
 
 // What the table result answers besides its rows.

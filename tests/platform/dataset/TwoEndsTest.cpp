@@ -37,20 +37,8 @@ struct TwoEnds : ::testing::Test
     }
     QString id() const { return ds.fieldByName(QStringLiteral("ID"))->asString(); }
     // Every row of the list, read forward from the current state.
-    QStringList walk()
-    {
-        QStringList ids;
-        for (ds.first(); !ds.eof(); ds.next())
-            ids.append(id());
-        return ids;
-    }
-    QStringList stored() const
-    {
-        QStringList ids;
-        for (int i : table.ids)
-            ids.append(idText(i));
-        return ids;
-    }
+    QStringList walk() { return walkedIds(ds); }
+    QStringList stored() const { return storedIds(table); }
 };
 
 TEST_F(TwoEnds, LastCountAndPriorReadOnlyTheEnds)

@@ -24,12 +24,10 @@ const QString kId = QStringLiteral("ID");
 
 struct MiddleEntry : ::testing::Test
 {
-    Table table;
+    Table table = Table::filled(kRows);
     ClientDataSet ds{QStringLiteral("Bills")};
     void SetUp() override
     {
-        for (int id = kRows * 10; id > 0; id -= 10)
-            table.ids.push_back(id);
         ds.setPacketRecords(kPacket);
         ds.setKeyFieldNames(kId);
         ds.setProvider([this] { return std::make_unique<TableResult>(table, false, Answers{true, true}); });
@@ -231,9 +229,7 @@ TEST_F(MiddleEntry, ARefreshInTheMiddleEntersThereAgain)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ds.close();
-        table = Table{};
-        for (int id = kRows * 10; id > 0; id -= 10)
-            table.ids.push_back(id);
+        table = Table::filled(kRows);
         ds.open();
         ASSERT_TRUE(ds.locate(kId, idText(c.current)));
         table.add(7005);
@@ -281,9 +277,7 @@ TEST(MiddleEntryFallback, OtherLocatesReadFromTheFront)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Table table;
-        for (int id = kRows * 10; id > 0; id -= 10)
-            table.ids.push_back(id);
+        Table table = Table::filled(kRows);
         ClientDataSet ds;
         ds.setPacketRecords(kPacket);
         ds.setKeyFieldNames(kId);

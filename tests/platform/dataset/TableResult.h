@@ -27,6 +27,14 @@ struct Table
     int rowsRead = 0;
     int entries = 0; // results started in the middle, and counts before a key
     int counts = 0;  // counts of rows: of a result, and before a key
+    // IDs rows * 10 down to 10.
+    static Table filled(int rows)
+    {
+        Table table;
+        for (int id = rows * 10; id > 0; id -= 10)
+            table.ids.push_back(id);
+        return table;
+    }
     void add(int id) { ids.insert(std::upper_bound(ids.begin(), ids.end(), id, std::greater<int>()), id); }
     void remove(int id) { ids.erase(std::find(ids.begin(), ids.end(), id)); }
 };

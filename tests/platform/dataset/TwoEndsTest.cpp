@@ -25,12 +25,10 @@ constexpr int kPacket = 50;
 
 struct TwoEnds : ::testing::Test
 {
-    Table table;
+    Table table = Table::filled(kRows);
     ClientDataSet ds{QStringLiteral("Bills")};
     void SetUp() override
     {
-        for (int id = kRows * 10; id > 0; id -= 10)
-            table.ids.push_back(id);
         ds.setPacketRecords(kPacket);
         ds.setKeyFieldNames(QStringLiteral("ID"));
         ds.open(std::make_unique<TableResult>(table, false, true));
@@ -293,9 +291,7 @@ TEST_F(TwoEnds, ARefreshWhoseRowIsGoneReadsOnlyAsFarAsItsNeighbours)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ds.close();
-        table = Table{};
-        for (int id = kRows * 10; id > 0; id -= 10)
-            table.ids.push_back(id);
+        table = Table::filled(kRows);
         ds.setProvider([this] { return std::make_unique<TableResult>(table, false, true); });
         ds.open();
         if (c.fromEnd) {

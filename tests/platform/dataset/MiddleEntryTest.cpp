@@ -74,31 +74,42 @@ TEST_F(MiddleEntry, ALocateReadsOnlyAroundTheRowAndMovesOnFromThere)
 }
 
 // Moves across the places that stand for the rows on either side of the row entered at, and to the
-// last row, without counting the list: the rows come in their places and the list is whole.
+// last row, without counting the list: the rows come in their places and the list is whole, on a
+// list just opened and on one whose last rows were read first.
 TEST_F(MiddleEntry, MovesAroundARowEnteredAtNeedNoCount)
 {
-    ASSERT_TRUE(ds.locate(kId, idText(5000)));
-    for (int step = 1; step <= kPacket + 5; ++step) {
+    for (const bool endFirst : {false, true}) {
+        SCOPED_TRACE(endFirst ? "the end read first" : "a list just opened");
+        ds.close();
+        table = Table::filled(kRows);
+        ds.open();
+        if (endFirst) {
+            ds.last();
+            EXPECT_EQ(id(), idText(10));
+        }
+        ASSERT_TRUE(ds.locate(kId, idText(5000)));
+        for (int step = 1; step <= kPacket + 5; ++step) {
+            ds.prior();
+            ASSERT_EQ(id(), idText(5000 + 10 * step)) << step;
+        }
+        for (int step = -kPacket - 4; step <= kPacket + 5; ++step) {
+            ds.next();
+            ASSERT_EQ(id(), idText(5000 - 10 * step)) << step;
+        }
+        ds.last();
+        EXPECT_EQ(id(), idText(10));
         ds.prior();
-        ASSERT_EQ(id(), idText(5000 + 10 * step)) << step;
+        EXPECT_EQ(id(), idText(20));
+        EXPECT_EQ(table.counts, 0);
+        EXPECT_LE(table.rowsRead, 7 * kPacket + 1);
+        EXPECT_FALSE(ds.allRowsFetched());
+        QStringList back;
+        for (ds.last(); !ds.bof(); ds.prior())
+            back.prepend(id());
+        EXPECT_EQ(back, stored());
+        EXPECT_TRUE(ds.allRowsFetched());
+        EXPECT_EQ(ds.recordCount(), kRows);
     }
-    for (int step = -kPacket - 4; step <= kPacket + 5; ++step) {
-        ds.next();
-        ASSERT_EQ(id(), idText(5000 - 10 * step)) << step;
-    }
-    ds.last();
-    EXPECT_EQ(id(), idText(10));
-    ds.prior();
-    EXPECT_EQ(id(), idText(20));
-    EXPECT_EQ(table.counts, 0);
-    EXPECT_LE(table.rowsRead, 7 * kPacket + 1);
-    EXPECT_FALSE(ds.allRowsFetched());
-    QStringList back;
-    for (ds.last(); !ds.bof(); ds.prior())
-        back.prepend(id());
-    EXPECT_EQ(back, stored());
-    EXPECT_TRUE(ds.allRowsFetched());
-    EXPECT_EQ(ds.recordCount(), kRows);
 }
 
 TEST_F(MiddleEntry, ALocateOfAKeyNotThereReadsLittleAndStays)

@@ -139,13 +139,17 @@ QString ListResult::keyedSql(const QString &sql, const QString &op, const QStrin
     const QString key = orderKey(sql, &descending);
     if (key.isEmpty())
         return {};
+    return conditionedSql(sql, QStringLiteral("%1 %2 :%3").arg(key, op, parameter));
+}
+
+QString ListResult::conditionedSql(const QString &sql, const QString &condition)
+{
     if (finalClause(sql, QStringLiteral("UNION|GROUP BY|HAVING|FIRST|SKIP|ROWS|FETCH|OFFSET")) >= 0)
         return {};
     qsizetype end = finalClause(sql, QStringLiteral("ORDER BY"));
     const qsizetype plan = finalClause(sql, QStringLiteral("PLAN"));
     if (plan >= 0 && plan < end)
         end = plan;
-    const QString condition = QStringLiteral("%1 %2 :%3").arg(key, op, parameter);
     const qsizetype where = finalClause(sql, QStringLiteral("WHERE"));
     if (where >= 0 && where < end) {
         const qsizetype from = where + 5;
@@ -220,10 +224,7 @@ std::optional<ListResult::Query> ListResult::keyedQuery(const QVariant &key, boo
                               : (descending ? QStringLiteral("<=") : QStringLiteral(">="));
     // A parameter name of its own, so that a list entered twice (or a query that names its own
     // parameters so) keeps each value apart.
-    const QStringList taken = NamedParameters::parse(m_list.sql).names;
-    QString parameter = QStringLiteral("LIST_KEY");
-    for (int n = 2; taken.contains(parameter); ++n)
-        parameter = QStringLiteral("LIST_KEY%1").arg(n);
+    const QString parameter = freeParameter(QStringLiteral("LIST_KEY"));
     Query keyed = m_list;
     keyed.sql = keyedSql(m_list.sql, op, parameter);
     if (keyed.sql.isEmpty())
@@ -255,6 +256,51 @@ std::unique_ptr<platform::QueryResult> ListResult::opened(Query query)
     } catch (const FbError &) {
         return nullptr;
     }
+}
+
+QString ListResult::freeParameter(const QString &name) const
+{
+    const QStringList taken = NamedParameters::parse(m_list.sql).names;
+    QString parameter = name;
+    for (int n = 2; taken.contains(parameter); ++n)
+        parameter = name + QString::number(n);
+    return parameter;
+}
+
+// The engine looks for the row: a prefix of the key itself through its index, any other column
+// by passing the rows in the list's order until the first that matches. A text compared without
+// regard to case is compared in capitals on both sides.
+std::optional<QVariant> ListResult::firstKeyWhere(const QString &column, const QVariant &value, bool prefix,
+                                                  bool caseInsensitive)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!keepsOrder() || value.isNull() || !plain.match(column).hasMatch())
+        return std::nullopt;
+    bool descending = false;
+    QString key = orderKey(m_list.sql, &descending);
+    key = key.mid(key.lastIndexOf(QLatin1Char('.')) + 1);
+    const QString parameter = freeParameter(QStringLiteral("LIST_FIND"));
+    const QString target = caseInsensitive ? QStringLiteral("UPPER(%1)").arg(column) : column;
+    Query found = m_list;
+    found.sql = conditionedSql(m_list.sql, QStringLiteral("%1 %2 :%3")
+                                                .arg(target, prefix ? QStringLiteral("STARTING WITH")
+                                                                    : QStringLiteral("="),
+                                                     parameter));
+    if (found.sql.isEmpty())
+        return std::nullopt;
+    found.binds.append({parameter, caseInsensitive ? QVariant(value.toString().toUpper()) : value});
+    std::unique_ptr<platform::QueryResult> rows = opened(std::move(found));
+    if (!rows)
+        return std::nullopt;
+    int keyColumn = -1;
+    for (int c = 0; c < rows->columnCount() && keyColumn < 0; ++c)
+        if (rows->column(c).name.compare(key, Qt::CaseInsensitive) == 0)
+            keyColumn = c;
+    if (keyColumn < 0)
+        return std::nullopt;
+    if (!rows->next())
+        return QVariant();
+    return rows->value(keyColumn);
 }
 
 std::optional<qint64> ListResult::rowsBefore(const QVariant &key)

@@ -47,6 +47,10 @@ public:
     std::optional<qint64> rowsBefore(const QVariant &key) override;
     std::unique_ptr<platform::QueryResult> startingAt(const QVariant &key) override;
     std::unique_ptr<platform::QueryResult> endingBefore(const QVariant &key) override;
+    // The list's statement with the column's condition added, its first row's key; only for a
+    // plain column name.
+    std::optional<QVariant> firstKeyWhere(const QString &column, const QVariant &value, bool prefix,
+                                          bool caseInsensitive) override;
 
     // "SELECT COUNT(*) FROM (sql)" with sql's final PLAN and ORDER BY left out.
     static QString countSql(const QString &sql);
@@ -57,11 +61,15 @@ public:
     // one item of its final ORDER BY; empty when it is ordered otherwise or the condition would
     // change what else the statement does (GROUP BY, HAVING, UNION, a row limit).
     static QString keyedSql(const QString &sql, const QString &op, const QString &parameter);
+    // sql with condition added to its final WHERE (or as its WHERE); empty as for keyedSql.
+    static QString conditionedSql(const QString &sql, const QString &condition);
 
 private:
     // The list's query with its key compared to key: "before" the rows that come before it, else
     // the rows from it on; nullopt when the list does not keep its order or the key is null.
     std::optional<Query> keyedQuery(const QVariant &key, bool before) const;
+    // A parameter name the list's own statement does not use.
+    QString freeParameter(const QString &name) const;
     std::unique_ptr<platform::QueryResult> opened(Query query);
     std::optional<qint64> countOf(const Query &query);
 

@@ -226,6 +226,11 @@ public:
     {
         return noting(m_rows->endingBefore(key));
     }
+    std::optional<QVariant> firstKeyWhere(const QString &column, const QVariant &value, bool prefix,
+                                          bool caseInsensitive) override
+    {
+        return m_rows->firstKeyWhere(column, value, prefix, caseInsensitive);
+    }
 
 private:
     std::unique_ptr<platform::QueryResult> noting(std::unique_ptr<platform::QueryResult> rows)

@@ -13,6 +13,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -188,6 +189,43 @@ TEST_F(ListResultTest, AListEnteredInTheMiddleAnswersForTheWholeListAgain)
     std::unique_ptr<platform::QueryResult> again = between->startingAt(key(160));
     ASSERT_TRUE(again);
     EXPECT_EQ(keysOf(*again).first(2), (QStringList{key(160), key(150)}));
+}
+
+// The first row of a list whose column matches, by the engine, against a full read of the list:
+// prefixes of the key (present, absent, in other capitals), a whole key, another column.
+TEST_F(ListResultTest, TheFirstRowThatMatchesIsTheFirstInTheListsOrder)
+{
+    for (const ListCase &c : listCases()) {
+        SCOPED_TRACE(c.name);
+        const QStringList all = keysOf(*open(c.query));
+        const auto firstWith = [&](const QString &prefix) {
+            for (const QString &k : all)
+                if (k.startsWith(prefix, Qt::CaseInsensitive))
+                    return QVariant(k);
+            return QVariant();
+        };
+        for (const QString &prefix : {QStringLiteral("K1"), QStringLiteral("K05"), QStringLiteral("K2"),
+                                      QStringLiteral("K9"), QStringLiteral("K")}) {
+            SCOPED_TRACE(prefix.toStdString());
+            EXPECT_EQ(open(c.query)->firstKeyWhere(QStringLiteral("ID"), prefix, true, false), firstWith(prefix));
+            EXPECT_EQ(open(c.query)->firstKeyWhere(QStringLiteral("ID"), prefix.toLower(), true, true),
+                      firstWith(prefix));
+            EXPECT_EQ(open(c.query)->firstKeyWhere(QStringLiteral("ID"), prefix.toLower(), true, false), QVariant());
+        }
+        EXPECT_EQ(open(c.query)->firstKeyWhere(QStringLiteral("ID"), all.at(3), false, false), QVariant(all.at(3)));
+        // Kinds A and B by turns: the first row of kind B in the list's order.
+        const std::optional<QVariant> firstB =
+            open(c.query)->firstKeyWhere(QStringLiteral("KIND"), QStringLiteral("B"), false, false);
+        ASSERT_TRUE(firstB);
+        if (c.query.sql.contains(QLatin1String("KIND = :KIND")) &&
+            c.query.binds.value(0).second == QStringLiteral("A"))
+            EXPECT_EQ(*firstB, QVariant());
+        else
+            EXPECT_EQ(*firstB, all.at(all.indexOf(QRegularExpression(QStringLiteral("K\\d[02468]0")))));
+        // Not a plain column name: not asked.
+        EXPECT_EQ(open(c.query)->firstKeyWhere(QStringLiteral("ID) OR (1=1"), QStringLiteral("K"), true, false),
+                  std::nullopt);
+    }
 }
 
 TEST_F(ListResultTest, OnlyAListOrderedByItsKeyAloneIsEnteredInTheMiddle)

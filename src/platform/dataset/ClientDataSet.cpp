@@ -339,6 +339,29 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value, Loca
             moveTo(int(*place), false, false);
             return true;
         }
+    } else if (m_readOnly && keyFields.size() == 1 && !value.isNull() && !m_order.isSorted() &&
+               !m_packets.allRead()) {
+        // Another search of a list nobody edits here, ordered by its key alone: its source finds
+        // the first row that matches, and the list is entered at that row's key. (A row the source
+        // finds that does not match here, as the texts compare, leaves the search to the rows.)
+        const bool partial = asText && options.testFlag(PartialKey);
+        const bool anyCase = asText && options.testFlag(CaseInsensitive);
+        if (const std::optional<QVariant> first =
+                m_packets.firstKeyWhere(f->fieldName(), asText ? QVariant(keyText) : key, partial, anyCase)) {
+            if (first->isNull())
+                return false;
+            const Field *keyField = keyFields.front();
+            const QString wanted = dataset_text::keyText(
+                keyFields, [&](const Field *) { return keyField->converted(*first, false); });
+            qint64 place = m_packets.findRead(
+                [&](qint64 at) { return keyOf(keyFields, m_order.rows()[std::size_t(at)]) == wanted; });
+            if (place < 0)
+                place = m_packets.enterAt(keyField->converted(*first, false)).value_or(-1);
+            if (place >= 0 && matches(int(place))) {
+                moveTo(int(place), false, false);
+                return true;
+            }
+        }
     }
     // Rows not read yet are read a packet at a time, only as far as the search goes.
     for (int i = 0; m_packets.readPlace(i); ++i)

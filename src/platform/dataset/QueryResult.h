@@ -57,6 +57,14 @@ public:
     // A new result: the rows whose key comes before `key`, nearest first (the reverse order);
     // nullptr when the source cannot give one.
     virtual std::unique_ptr<QueryResult> endingBefore(const QVariant &key) { return nullptr; }
+    // The key of the first row, in the result's order, whose column holds value (a text compared
+    // whole or as a prefix, with or without regard to case), as the source finds it now: a null
+    // QVariant when no row does; nullopt when the source cannot search so.
+    virtual std::optional<QVariant> firstKeyWhere(const QString &column, const QVariant &value, bool prefix,
+                                                  bool caseInsensitive)
+    {
+        return std::nullopt;
+    }
 };
 
 } // namespace platform

@@ -580,6 +580,15 @@ std::optional<qint64> ResultReader::enterAt(const QVariant &key)
     return place;
 }
 
+std::optional<QVariant> ResultReader::firstKeyWhere(const QString &column, const QVariant &value, bool prefix,
+                                                    bool caseInsensitive)
+{
+    if (m_runs.empty() || m_keyFields.size() != 1 || !m_keepsOrder || m_ds.m_order.isSorted() ||
+        m_ds.m_fields.computingCalc())
+        return std::nullopt;
+    return m_runs.front().front->firstKeyWhere(column, value, prefix, caseInsensitive);
+}
+
 void ResultReader::readMore()
 {
     if (!m_runs.empty())

@@ -92,6 +92,10 @@ public:
     // not come before it, in its place. The place of that row (-1 when there is none), or nullopt
     // when the list cannot be entered there.
     std::optional<qint64> enterAt(const QVariant &key);
+    // The key of the first row of a list ordered by its key alone whose column holds value, as
+    // its result finds it (see QueryResult::firstKeyWhere); nullopt where it cannot tell.
+    std::optional<QVariant> firstKeyWhere(const QString &column, const QVariant &value, bool prefix,
+                                          bool caseInsensitive);
     // The first place of the rows read from the end (the number of places when there are none).
     qint64 tailBegin() const;
     // The place, or the last place where the place is beyond the rows read from the end.

@@ -271,6 +271,46 @@ TEST_F(MiddleEntry, AGridShowsTheRowEnteredAtInItsPlace)
     EXPECT_LE(table.rowsRead, 5 * kPacket);
 }
 
+// A list nobody edits here (a lookup dialog's) searched by a prefix or by another column: the source
+// finds the first row that matches, in the list's order, and the list is entered at it.
+TEST_F(MiddleEntry, OtherSearchesOfAListNobodyEditsAskTheSource)
+{
+    struct Case
+    {
+        const char *name;
+        const char *field;
+        QVariant value;
+        ClientDataSet::LocateOptions options;
+        int expected; // the ID found, 0: none
+    };
+    const Case cases[] = {
+        {"a prefix: the first row with it in the list's order", "ID", QStringLiteral("B0050"),
+         ClientDataSet::PartialKey, 5090},
+        {"a prefix in other capitals", "ID", QStringLiteral("b0050"),
+         ClientDataSet::PartialKey | ClientDataSet::CaseInsensitive, 5090},
+        {"a prefix no row has", "ID", QStringLiteral("B0050X"), ClientDataSet::PartialKey, 0},
+        {"another column", "AMT", 4000.0, {}, 4000},
+    };
+    ds.setReadOnly(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.close();
+        table = Table::filled(kRows);
+        ds.open();
+        ds.next();
+        EXPECT_EQ(ds.locate(QString::fromLatin1(c.field), c.value, c.options), c.expected != 0);
+        EXPECT_EQ(id(), idText(c.expected != 0 ? c.expected : 9990));
+        EXPECT_EQ(table.searches, 1);
+        EXPECT_LE(table.rowsRead, kPacket + 1);
+        if (c.expected != 0) {
+            EXPECT_EQ(ds.recNo(), place(c.expected) + 1);
+            ds.prior();
+            EXPECT_EQ(id(), idText(c.expected + 10));
+        }
+        EXPECT_EQ(walk(), stored());
+    }
+}
+
 // Without the source's answers, or for a key that is not the list's whole key, the list is read
 // from the front as before.
 TEST(MiddleEntryFallback, OtherLocatesReadFromTheFront)

@@ -25,8 +25,9 @@ struct Table
 {
     std::vector<int> ids; // descending
     int rowsRead = 0;
-    int entries = 0; // results started in the middle, and counts before a key
-    int counts = 0;  // counts of rows: of a result, and before a key
+    int entries = 0;  // results started in the middle, and counts before a key
+    int counts = 0;   // counts of rows: of a result, and before a key
+    int searches = 0; // first rows looked for by a column's value
     // IDs rows * 10 down to 10.
     static Table filled(int rows)
     {
@@ -147,6 +148,24 @@ public:
             return nullptr;
         ++m_table.entries;
         return std::make_unique<TableResult>(m_table, true, Answers{false, false}, idOf(key));
+    }
+
+    std::optional<QVariant> firstKeyWhere(const QString &column, const QVariant &value, bool prefix,
+                                          bool caseInsensitive) override
+    {
+        if (!m_answers.middle)
+            return std::nullopt;
+        ++m_table.searches;
+        const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        for (int id : m_table.ids) {
+            const bool match = column == QLatin1String("AMT")
+                                   ? double(id) == value.toDouble()
+                                   : (prefix ? idText(id).startsWith(value.toString(), cs)
+                                             : idText(id).compare(value.toString(), cs) == 0);
+            if (match)
+                return QVariant(idText(id));
+        }
+        return QVariant();
     }
 
 private:

@@ -190,7 +190,9 @@ public:
     // Moves to the first row, in the current order, whose field equals value (text fields compare
     // texts, with the options); returns false and stays when there is none. A whole key (the one
     // key field, no options) is looked for among the rows read, then where the list can be
-    // entered at it (see above); other searches read the rows in order as far as they go.
+    // entered at it (see above). In a read-only list that can be entered, other searches ask the
+    // result for the first row that matches (QueryResult::firstKeyWhere) and enter the list at its
+    // key; elsewhere they read the rows in order as far as they go.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
 
     // --- Editing ------------------------------------------------------------------------------

@@ -39,8 +39,8 @@ QList<Word> topLevelWords(const QString &sql)
             --depth;
         else if (depth == 0 && c.isLetter() && (i == 0 || !sql.at(i - 1).isLetterOrNumber())) {
             qsizetype end = i;
-            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_' ||
-                                        sql.at(end) == u'$'))
+            while (end < sql.size() &&
+                   (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_' || sql.at(end) == u'$'))
                 ++end;
             words.append({sql.mid(i, end - i).toUpper(), i});
             i = end - 1;
@@ -93,9 +93,9 @@ std::optional<ListKey::Order> ListKey::orderOf(const QString &sql)
         return std::nullopt;
     Order o{s.captured(1).toUpper(), m.captured(2).toUpper(),
             (s.captured(2).isEmpty() ? s.captured(1) : s.captured(2)).toUpper()};
-    static const QStringList notAliases{QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"),
-                                        QStringLiteral("RIGHT"), QStringLiteral("FULL"), QStringLiteral("CROSS"),
-                                        QStringLiteral("NATURAL")};
+    static const QStringList notAliases{
+        QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),
+        QStringLiteral("FULL"), QStringLiteral("CROSS"), QStringLiteral("NATURAL")};
     if (notAliases.contains(o.qualifier))
         return std::nullopt;
     if (!m.captured(1).isEmpty() && m.captured(1).toUpper() != o.qualifier)

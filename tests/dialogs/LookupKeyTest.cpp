@@ -2,14 +2,13 @@
 // key as the database describes it, and a long product list whose end and middle are reached
 // without reading the rows before them while another workstation adds and removes products;
 // lists ordered otherwise read from the front as before.
-#include "dialogs/LookupQuery.h"
-
 #include "LookupDatabase.h"
 #include "TestDatabase.h"
 #include "data/Attachment.h"
 #include "data/ListKey.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
+#include "dialogs/LookupQuery.h"
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/Field.h"
 
@@ -142,7 +141,8 @@ TEST(ListKeyOrder, OneColumnOfOneTableOnly)
         {"SELECT * FROM PRODUCT LEFT JOIN PROD_SALE ON 1 = 1 ORDER BY PROD_ID", nullptr, nullptr},
         {"SELECT * FROM PRODUCT, PROD_SALE ORDER BY PROD_ID", nullptr, nullptr},
         {"SELECT * FROM PRODUCT NATURAL JOIN PROD_SALE ORDER BY PROD_ID", nullptr, nullptr},
-        {"SELECT PROD_ID FROM PRODUCT UNION SELECT PROD_ID FROM PROD_SALE ORDER BY PROD_ID", nullptr, nullptr},
+        {"SELECT PROD_ID FROM PRODUCT UNION SELECT PROD_ID FROM PROD_SALE ORDER BY PROD_ID", nullptr,
+         nullptr},
         {"SELECT PROD_ID FROM PRODUCT GROUP BY PROD_ID ORDER BY PROD_ID", nullptr, nullptr},
         {"SELECT * FROM (SELECT * FROM PRODUCT) ORDER BY PROD_ID", nullptr, nullptr},
         {"WITH P AS (SELECT * FROM PRODUCT) SELECT * FROM P ORDER BY PROD_ID", nullptr, nullptr},
@@ -170,17 +170,17 @@ TEST_F(LookupKeyTest, TheDatabaseTellsWhichColumnIsAKey)
         bool key;
     };
     const Case cases[] = {
-        {"PRODUCT", "PROD_ID", true},       // the primary key
-        {"PRODUCT", "PROD_ID2", false},     // an index that is not unique
-        {"PRODUCT", "FLAG", false},         // the first column of a two-column index
-        {"PRODUCT", "PROD_NAME", false},    // no index
-        {"KEYS_T", "ID", true},             // the primary key
-        {"KEYS_T", "CODE", true},           // a unique constraint on a NOT NULL column
-        {"KEYS_T", "NOTE", false},          // unique, but may hold several nulls
-        {"KEYS_T", "OLD_CODE", false},      // unique, but the index is inactive
-        {"KEYS_T", "PAIR_A", false},        // the first of a two-column unique index
-        {"KEYS_V", "ID", false},            // a view has no index of its own
-        {"TEMP_DAYAVG", "PROD_ID", false},  // the first of a two-column primary key
+        {"PRODUCT", "PROD_ID", true},      // the primary key
+        {"PRODUCT", "PROD_ID2", false},    // an index that is not unique
+        {"PRODUCT", "FLAG", false},        // the first column of a two-column index
+        {"PRODUCT", "PROD_NAME", false},   // no index
+        {"KEYS_T", "ID", true},            // the primary key
+        {"KEYS_T", "CODE", true},          // a unique constraint on a NOT NULL column
+        {"KEYS_T", "NOTE", false},         // unique, but may hold several nulls
+        {"KEYS_T", "OLD_CODE", false},     // unique, but the index is inactive
+        {"KEYS_T", "PAIR_A", false},       // the first of a two-column unique index
+        {"KEYS_V", "ID", false},           // a view has no index of its own
+        {"TEMP_DAYAVG", "PROD_ID", false}, // the first of a two-column primary key
         {"PROVIDER", "PROVIDER_ID", true},
     };
     for (const Case &c : cases) {
@@ -203,9 +203,9 @@ TEST_F(LookupKeyTest, TheListsKeyIsTheTablesColumnAmongItsOwn)
         {"SELECT PROD_NAME, PROD_ID FROM PRODUCT ORDER BY PROD_ID DESC", "PROD_ID"},
         {"SELECT P.PROD_ID, P.PROD_NAME FROM PRODUCT P ORDER BY P.PROD_ID", "PROD_ID"},
         {"SELECT * FROM KEYS_T ORDER BY CODE", "CODE"},
-        {"SELECT * FROM PRODUCT ORDER BY PROD_ID2", ""},         // not a key
-        {"SELECT * FROM KEYS_T ORDER BY NOTE", ""},              // nulls possible
-        {"SELECT PROD_NAME FROM PRODUCT ORDER BY PROD_ID", ""},  // the key is not among the columns
+        {"SELECT * FROM PRODUCT ORDER BY PROD_ID2", ""},        // not a key
+        {"SELECT * FROM KEYS_T ORDER BY NOTE", ""},             // nulls possible
+        {"SELECT PROD_NAME FROM PRODUCT ORDER BY PROD_ID", ""}, // the key is not among the columns
         {"SELECT PROD_NAME AS PROD_ID FROM PRODUCT P ORDER BY P.PROD_ID", ""}, // another column by its name
         {"SELECT PROD_ID AS CODE FROM PRODUCT ORDER BY PROD_ID", ""},
         {"SELECT P.PROD_ID, P.PROD_ID FROM PRODUCT P ORDER BY P.PROD_ID", ""},
@@ -278,9 +278,9 @@ TEST_F(LookupKeyTest, TheProductListIsReadFromBothEndsAndEnteredAtAKey)
 TEST_F(LookupKeyTest, ASearchOrderedByTheKeyIsKeyed)
 {
     m_query.setPacketRecords(kPacket);
-    const dialogs::QueryText search = SearchCommand::indexed(
-        SearchCommand::query(QStringLiteral("PRODUCT"), QStringLiteral("PROD_NAME"), dialogs::MatchKind::Prefix,
-                             QStringLiteral("品3"), QStringLiteral(" and FLAG = '商品' ORDER BY PROD_ID")));
+    const dialogs::QueryText search = SearchCommand::indexed(SearchCommand::query(
+        QStringLiteral("PRODUCT"), QStringLiteral("PROD_NAME"), dialogs::MatchKind::Prefix,
+        QStringLiteral("品3"), QStringLiteral(" and FLAG = '商品' ORDER BY PROD_ID")));
     m_query.run(m_db.browsing(), search.command, {{SearchCommand::patternParameter(), search.pattern}});
     EXPECT_EQ(list().keyFieldNames(), QStringLiteral("PROD_ID"));
     list().last();

@@ -202,7 +202,13 @@ void Statement::Impl::prepareOutput()
     for (unsigned i = 0; i < count; ++i) {
         ColumnInfo info;
         const char *alias = meta->getAlias(&status, i);
-        info.name = QString::fromUtf8(alias && *alias ? alias : meta->getField(&status, i));
+        const char *field = meta->getField(&status, i);
+        const char *relation = meta->getRelation(&status, i);
+        info.name = QString::fromUtf8(alias && *alias ? alias : field);
+        if (relation && *relation) {
+            info.relation = QString::fromUtf8(relation).trimmed();
+            info.field = QString::fromUtf8(field ? field : "").trimmed();
+        }
         info.nullable = meta->isNullable(&status, i);
         const unsigned type = meta->getType(&status, i) & ~1u;
         const int scale = meta->getScale(&status, i);

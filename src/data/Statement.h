@@ -20,6 +20,10 @@ enum class ColumnType { Text, Integer, Double, Boolean, Date, Time, Timestamp, B
 struct ColumnInfo
 {
     QString name; // the column's alias as the statement names it, upper case unless quoted
+    // The table (or view) and its column the value is read from; both empty for a value the
+    // statement computes.
+    QString relation;
+    QString field;
     ColumnType type = ColumnType::Text;
     int width = 0; // characters, for text columns
     bool nullable = true;

@@ -2,6 +2,7 @@
 #include "dialogs/LookupQuery.h"
 
 #include "data/BrowsingConnection.h"
+#include "data/ListKey.h"
 #include "data/ListResult.h"
 #include "data/Statement.h"
 #include "dialogs/FieldChooser.h"
@@ -34,8 +35,15 @@ void LookupQuery::run(data::BrowsingConnection &connection, const QString &sql,
     data::Statement *s = statement.get();
     m_statement = std::move(statement);
     // The result is counted by the engine when its length is asked for, so that a list read in
-    // packets answers it without reading every row.
-    data::ListResult::Query query{sql, binds, false};
+    // packets answers it without reading every row. A list ordered by its table's key is also read
+    // from its end and entered at a key, the data set knowing its rows by that key.
+    if (!m_keys || m_keysConnection != &connection) {
+        m_keys = std::make_unique<data::ListKey>(connection);
+        m_keysConnection = &connection;
+    }
+    const QString key = m_keys->of(*s);
+    m_dataSet.setKeyFieldNames(key);
+    data::ListResult::Query query{sql, binds, !key.isEmpty()};
     m_dataSet.setProvider([&connection, s, query]() -> std::unique_ptr<platform::QueryResult> {
         s->open(connection.readTransaction());
         return std::make_unique<data::ListResult>(connection, *s, query);

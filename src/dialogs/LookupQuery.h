@@ -10,6 +10,7 @@
 
 namespace data {
 class BrowsingConnection;
+class ListKey;
 class Statement;
 } // namespace data
 
@@ -31,7 +32,9 @@ public:
 
     // Runs sql with its named parameters bound from binds (name, value pairs), then titles the
     // fields from chooser by name, all before the data set's controls hear of the new rows.
-    // On an error the data set stays closed.
+    // On an error the data set stays closed. A statement ordered by its table's key alone (see
+    // data::ListKey) gives the data set that key field, so that its end and any key are reached
+    // without reading the rows before them; any other keeps none.
     void run(data::BrowsingConnection &connection, const QString &sql,
              const QList<QPair<QString, QVariant>> &binds, const FieldChooser *chooser = nullptr);
     void close();
@@ -39,6 +42,9 @@ public:
 private:
     platform::ClientDataSet m_dataSet;
     std::unique_ptr<data::Statement> m_statement;
+    // Which columns are keys of their tables, as the connection the last run used was told.
+    std::unique_ptr<data::ListKey> m_keys;
+    const data::BrowsingConnection *m_keysConnection = nullptr;
 };
 
 } // namespace dialogs

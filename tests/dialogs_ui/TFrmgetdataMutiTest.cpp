@@ -5,6 +5,10 @@
 
 #include "LookupDatabase.h"
 #include "ModalRun.h"
+#include "TestDatabase.h"
+#include "data/Attachment.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
 #include "dialogs/ui/TSearchEdit.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DBGrid.h"
@@ -246,6 +250,40 @@ TEST_F(TFrmgetdataMutiTest, TheNameColumnIsOnScreenWhenTheDialogOpensAndAfterASe
         EXPECT_EQ(grid->gridModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("商品名稱"));
         for (int column = 0; column <= 3; ++column)
             EXPECT_TRUE(onScreen(*grid, column));
+        child<QAbstractButton>("BitBtn2")->click();
+    });
+}
+
+// A long goods list on screen: Ctrl+End in the grid goes to the last product, read from the end
+// of the list, not after every product before it.
+TEST_F(TFrmgetdataMutiTest, CtrlEndInALongGoodsListReadsOnlyItsEnd)
+{
+    static constexpr int goods = 3000;
+    {
+        data::Attachment db = data::Attachment::open(testsupport::embeddedParams(m_db.databasePath()));
+        data::Transaction t(db);
+        data::Statement insert(t, QStringLiteral("INSERT INTO PRODUCT (PROD_ID, FLAG) VALUES (:ID, '商品')"));
+        for (int n = 1; n <= goods; ++n) {
+            insert.bind(QStringLiteral("ID"), QStringLiteral("G%1").arg(n, 5, 10, QLatin1Char('0')));
+            insert.execute(t);
+        }
+        t.commit();
+        db.detach();
+    }
+    open(0);
+    execute([this] {
+        platform::DBGrid *grid = m_dialog->grid();
+        platform::ClientDataSet *list = grid->dataSet();
+        ASSERT_EQ(list->recordCount(), goods + 4);
+        EXPECT_FALSE(list->allRowsFetched());
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(list->fieldByName(QStringLiteral("PROD_ID"))->asString(), QStringLiteral("G03000"));
+        EXPECT_EQ(list->recNo(), goods + 4);
+        EXPECT_LT(list->fetchedRecordCount(), goods);
+        EXPECT_FALSE(list->allRowsFetched());
+        QTest::keyClick(grid, Qt::Key_Return); // picks the last product
+        EXPECT_EQ(listed(), QStringList{QStringLiteral("G03000")});
         child<QAbstractButton>("BitBtn2")->click();
     });
 }

@@ -12,6 +12,7 @@
 #include "dialogs/SearchCommand.h"
 #include "platform/dataset/Field.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using dialogs::SearchCommand;
@@ -271,6 +272,22 @@ TEST_F(LookupKeyTest, TheProductListIsReadFromBothEndsAndEnteredAtAKey)
     expected.removeAll(added);
     EXPECT_EQ(walked.join(u' ').toStdString(), expected.join(u' ').toStdString());
     EXPECT_EQ(list().recordCount(), walked.size() + (seenAdded ? 1 : 0));
+}
+
+// The dialog's search box looks for the first code that starts with what is typed, in any capitals:
+// on the keyed goods' list the engine finds it and the list is entered there.
+TEST_F(LookupKeyTest, TheSearchBoxsPrefixIsFoundByTheEngine)
+{
+    openGoods();
+    const auto options = platform::ClientDataSet::CaseInsensitive | platform::ClientDataSet::PartialKey;
+    const QString prefix = goodsId(2345).chopped(1);
+    ASSERT_TRUE(list().locate(QStringLiteral("PROD_ID"), prefix.toLower(), options));
+    EXPECT_EQ(current(), committedGoods().filter(QRegularExpression(QLatin1Char('^') + prefix)).value(0));
+    EXPECT_LE(list().fetchedRecordCount(), 2 * kPacket + 1);
+    list().prior();
+    EXPECT_LT(current(), prefix);
+    EXPECT_FALSE(list().locate(QStringLiteral("PROD_ID"), QStringLiteral("no such code"), options));
+    EXPECT_LE(list().fetchedRecordCount(), 3 * kPacket + 1);
 }
 
 // A search in the product dialog (a pattern bound, the dialog's suffix) is keyed as well, and its

@@ -3,6 +3,7 @@
 // the X server to the window that has the input focus, as a keyboard's are. After each key the test
 // asserts what the clerk would see answer: the control with the keyboard, the bill's state, the
 // current bill by its number, and what the database holds by key.
+#include "../billform_ui/FormOverDemo.h"
 #include "DemoBuilder.h"
 #include "DesktopDriver.h"
 #include "TestDatabase.h"
@@ -115,7 +116,7 @@ private:
     std::deque<std::function<void(QWidget *)>> m_parts;
 };
 
-class ClerkDayE2ETest : public ::testing::Test
+class ClerkDayE2ETest : public billformtest::FormOverDemo
 {
 protected:
     void SetUp() override
@@ -124,29 +125,12 @@ protected:
             GTEST_SKIP() << "needs the X display of the test command";
         m_hostDir = testsupport::newTestDirectory(QStringLiteral("e2e-clerk-day"));
         suitedb::DemoBuilder::build({m_hostDir, false});
-        platform::HostDirectory::setOverride(m_hostDir);
-        m_form = new TFormDrovemarle();
-        m_form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form));
-        ASSERT_EQ(m_form->showStepError(), QString());
+        ASSERT_NO_FATAL_FAILURE(showForm(nullptr, Showing::Exposed));
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(m_form->winId())});
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
-        m_grid = m_form->lineGrid();
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        QApplication::processEvents();
-        platform::HostDirectory::setOverride(QString());
     }
 
-    data::BillDataSets &sets() { return m_form->formLogic().dataSets(); }
     platform::ClientDataSet &bills() { return sets().CDS_Instorage; }
-    platform::Field *header(const char *name) { return bills().fieldByName(QString::fromLatin1(name)); }
-    platform::Field *line(const char *name)
-    {
-        return sets().CDS_InstorageSub.fieldByName(QString::fromLatin1(name));
-    }
     // The lines' values of a field, in the grid's order.
     QStringList lineValues(const char *name)
     {
@@ -176,13 +160,6 @@ protected:
     {
         const QWidget *focus = QApplication::focusWidget();
         return focus && (focus == m_grid || m_grid->isAncestorOf(focus));
-    }
-    int column(const char *fieldName) const
-    {
-        for (int c = 0; c < m_grid->columnCount(); ++c)
-            if (m_grid->columnField(c) && m_grid->columnField(c)->fieldName() == QLatin1String(fieldName))
-                return c;
-        return -1;
     }
     // Presses the key until the focus is on the named control; the presses it took, or -1.
     int pressUntil(const QString &key, const std::function<bool()> &there, int most = 20)
@@ -238,9 +215,6 @@ protected:
                     billId);
     }
 
-    QString m_hostDir;
-    QPointer<TFormDrovemarle> m_form;
-    platform::DBGrid *m_grid = nullptr;
     Modals m_modals;
 };
 

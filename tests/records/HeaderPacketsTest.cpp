@@ -224,6 +224,15 @@ TEST(StatementResultRunsTest, AResultWhoseStatementRanAgainRefusesToReadOn)
 
 namespace {
 
+// Moves the steps from the list's first bill, or back from its last.
+void walkTo(platform::ClientDataSet &list, bool fromEnd, int steps)
+{
+    if (fromEnd)
+        list.last();
+    for (int i = 0; i < steps; ++i)
+        fromEnd ? list.prior() : list.next();
+}
+
 // Another workstation's writes to the header table, on an attachment of its own.
 void otherStation(const QString &database, const QString &sql, const QString &bill)
 {
@@ -379,14 +388,7 @@ TEST_F(HeaderPacketsTest, ARefreshAfterTheCurrentBillWasDeletedReadsOnlyAsFarAsI
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_sets->openHeadersOfKind(kKind);
-        if (c.fromEnd) {
-            headers().last();
-            for (int i = 0; i < c.steps; ++i)
-                headers().prior();
-        } else {
-            for (int i = 0; i < c.steps; ++i)
-                headers().next();
-        }
+        walkTo(headers(), c.fromEnd, c.steps);
         ASSERT_EQ(current(), billId(c.fromEnd ? 1 + c.steps : kBills - c.steps));
         for (int gone : c.deleted)
             otherStation(m_database, QStringLiteral("DELETE FROM INSTORAGEBK_MASTER WHERE MASTERBILLID = :M"),
@@ -565,14 +567,7 @@ TEST_F(FilteredHeadersTest, ARefreshOfTheFilteredListKeepsTheBillByItsNumber)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_sets->openHeadersOfSearch(kDateStartingWith, {{QStringLiteral("PATTERN"), QStringLiteral("2026/12")}});
-        if (c.fromEnd) {
-            headers().last();
-            for (int i = 0; i < c.steps; ++i)
-                headers().prior();
-        } else {
-            for (int i = 0; i < c.steps; ++i)
-                headers().next();
-        }
+        walkTo(headers(), c.fromEnd, c.steps);
         ASSERT_EQ(current(), c.kept);
         // The list's statement run elsewhere with another pattern: the list still reads its own.
         m_sets->prepared(BillDataSets::headersOfSearchSql(kDateStartingWith))

@@ -98,20 +98,24 @@ void FieldSet::renumber()
     m_layout = RowLayout(types);
 }
 
+// The column of a name, -1 when there is none. Names compare without regard to case; the engine's
+// names are those of the fields as a rule, so an exact match is looked for first (every open of a
+// list matches every field).
+int FieldSet::columnOf(const QList<QueryColumn> &columns, const QString &name)
+{
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].name == name)
+            return c;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
 std::vector<int> FieldSet::bindColumns(const QList<QueryColumn> &columns,
                                        const QList<const Field *> &templates)
 {
-    // Names compare without regard to case; the engine's names are those of the fields as a rule,
-    // so an exact match is looked for first (a list's every open matches every field).
-    auto columnNamed = [&](const QString &name) {
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].name == name)
-                return c;
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
-    };
+    auto columnNamed = [&](const QString &name) { return columnOf(columns, name); };
 
     if (hasPersistentDataFields()) {
         for (const auto &f : m_fields)
@@ -167,15 +171,10 @@ std::vector<int> FieldSet::findColumns(const QList<QueryColumn> &columns) const
     for (const auto &f : m_fields) {
         if (f->isCalculated())
             continue;
-        auto it = std::find_if(columns.begin(), columns.end(),
-                               [&](const QueryColumn &c) { return c.name == f->fieldName(); });
-        if (it == columns.end())
-            it = std::find_if(columns.begin(), columns.end(), [&](const QueryColumn &c) {
-                return c.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
-            });
-        if (it == columns.end())
+        const int column = columnOf(columns, f->fieldName());
+        if (column < 0)
             throw DataSetError(QStringLiteral("Field %1 not found").arg(quoted(f->fieldName())));
-        columnOfSlot[f->m_slot] = int(it - columns.begin());
+        columnOfSlot[f->m_slot] = column;
     }
     return columnOfSlot;
 }

@@ -88,6 +88,7 @@ public:
     void assignCalc(Field *field, const QVariant &value);
 
 private:
+    static int columnOf(const QList<QueryColumn> &columns, const QString &name);
     // The row whose calculated fields are being set: a stored row, or the edit buffer.
     struct CalcContext
     {
